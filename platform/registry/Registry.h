@@ -38,8 +38,10 @@ inline constexpr LSTATUS ERROR_SUCCESS = 0;
 inline constexpr LSTATUS ERROR_FILE_NOT_FOUND = 2;
 inline constexpr LSTATUS ERROR_ACCESS_DENIED = 5;
 inline constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
+inline constexpr LSTATUS ERROR_INVALID_DATA = 13;
 inline constexpr LSTATUS ERROR_OUTOFMEMORY = 14;
 inline constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
+inline constexpr LSTATUS ERROR_BUSY = 170;
 inline constexpr LSTATUS ERROR_MORE_DATA = 234;
 inline constexpr LSTATUS ERROR_NO_MORE_ITEMS = 259;
 inline constexpr LSTATUS ERROR_BADDB = 1009;
@@ -76,8 +78,8 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 inline constexpr DWORD kMaxKeyNameChars = 255;
 
 LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, DWORD options, REGSAM access, HKEY* result);
-LSTATUS RegCreateKeyEx(HKEY key, const QString& subKey, DWORD options, REGSAM access, HKEY* result,
-                       DWORD* disposition = nullptr);
+LSTATUS RegCreateKeyEx(
+    HKEY key, const QString& subKey, DWORD options, REGSAM access, HKEY* result, DWORD* disposition = nullptr);
 LSTATUS RegCloseKey(HKEY key);
 
 // data may be null to ask for the size. When *dataBytes is too small the call returns
@@ -92,15 +94,19 @@ LSTATUS RegDeleteKey(HKEY key, const QString& subKey);
 // (its values and sub-keys), keeping key itself.
 LSTATUS RegDeleteTree(HKEY key, const QString& subKey);
 
-// Enumeration by index in a stable order (order of creation). name receives up to *nameChars
-// characters plus a terminator; *nameChars is the buffer size on entry and the name length
-// on return. A name that does not fit gives ERROR_MORE_DATA. Past the end: ERROR_NO_MORE_ITEMS.
+// Enumeration by index in a stable order (order of creation). As in Win32, *nameChars is the
+// size of the name buffer in characters, terminator included, on entry, and the name length
+// (without terminator) on return; so a 256-character buffer takes names of up to 255
+// characters. A name that does not fit gives ERROR_MORE_DATA with *nameChars set to the length
+// needed (without terminator) and the buffer untouched. Past the end: ERROR_NO_MORE_ITEMS.
+// RegEnumValue's data follows RegQueryValueEx: a short data buffer gives ERROR_MORE_DATA with
+// the name filled in and *dataBytes set to the size needed.
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char16_t* name, DWORD* nameChars);
-LSTATUS RegEnumValue(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DWORD* type, void* data,
-                     DWORD* dataBytes);
+LSTATUS RegEnumValue(
+    HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DWORD* type, void* data, DWORD* dataBytes);
 
-LSTATUS RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyChars, DWORD* values, DWORD* maxValueNameChars,
-                        DWORD* maxValueBytes);
+LSTATUS RegQueryInfoKey(
+    HKEY key, DWORD* subKeys, DWORD* maxSubKeyChars, DWORD* values, DWORD* maxValueNameChars, DWORD* maxValueBytes);
 
 // The calling user's SID in this platform's form, "S-1-22-1-<uid>".
 QString CurrentUserSid();
@@ -112,7 +118,15 @@ QString UserSid(unsigned uid);
 QString SystemRoot();
 
 // Forgets cached connections and the resolved system root (tests change the environment).
+// Handles that are still open keep their own connection until closed.
+//
+// A process that forks must not use the registry in the child while the parent had hive
+// connections open at the time of the fork (SQLite connections do not survive fork()); call
+// this before forking, or exec a program in the child.
 void RegistryResetForTesting();
+
+// Path of the database file of a hive, for tools and tests: "HKLM", "HKCR" or a user SID.
+QString HiveFilePath(const QString& hiveName);
 
 // RAII key in the manner of ATL's CRegKey: the form most code uses.
 class CRegKey {
@@ -132,8 +146,8 @@ public:
     CRegKey& operator=(const CRegKey&) = delete;
 
     LSTATUS Open(HKEY parent, const QString& subKey, REGSAM access = KEY_READ | KEY_WRITE);
-    LSTATUS Create(HKEY parent, const QString& subKey, REGSAM access = KEY_READ | KEY_WRITE,
-                   DWORD* disposition = nullptr);
+    LSTATUS Create(
+        HKEY parent, const QString& subKey, REGSAM access = KEY_READ | KEY_WRITE, DWORD* disposition = nullptr);
     LSTATUS Close();
     HKEY Detach();
     void Attach(HKEY key);

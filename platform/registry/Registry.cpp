@@ -1,0 +1,509 @@
+#include "platform/registry/Registry.h"
+
+#include "platform/registry/Hive.h"
+#include "platform/registry/HiveFiles.h"
+
+#include <QDir>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+#include <unordered_set>
+
+using namespace Platform::Detail;
+
+namespace Platform {
+
+namespace {
+
+enum class Root { ClassesRoot, CurrentUser, LocalMachine, Users, None };
+
+// Longest key or value name accepted when creating (the Win32 value-name limit).
+constexpr int kMaxNameChars = 16383;
+constexpr REGSAM kDeleteRights = DELETE_ACCESS | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
+
+} // namespace
+
+struct RegKeyObject {
+    Root root = Root::None;
+    std::shared_ptr<Hive> hive;
+    qint64 id = 0;
+    REGSAM access = 0;
+};
+
+namespace {
+
+RegKeyObject g_classesRoot { Root::ClassesRoot, {}, 0, KEY_ALL_ACCESS };
+RegKeyObject g_currentUser { Root::CurrentUser, {}, 0, KEY_ALL_ACCESS };
+RegKeyObject g_localMachine { Root::LocalMachine, {}, 0, KEY_ALL_ACCESS };
+RegKeyObject g_users { Root::Users, {}, 0, KEY_ALL_ACCESS };
+
+bool isPredefined(HKEY key)
+{
+    return key == &g_classesRoot || key == &g_currentUser || key == &g_localMachine || key == &g_users;
+}
+
+// Process-wide registry state: the resolved root, one open hive per database, and the set of
+// live handles (so that a stale or foreign pointer is refused instead of followed).
+struct State {
+    std::mutex mutex;
+    QString root;
+    bool rootResolved = false;
+    std::map<QString, std::shared_ptr<Hive>> hives;
+    std::unordered_set<HKEY> handles;
+
+    const QString& rootLocked()
+    {
+        if (!rootResolved) {
+            root = ResolveSystemRoot();
+            rootResolved = true;
+        }
+        return root;
+    }
+};
+
+State& state()
+{
+    // Never destroyed: handles may still be closed from other static destructors at exit.
+    static State* s = new State;
+    return *s;
+}
+
+LSTATUS openHive(const QString& name, std::shared_ptr<Hive>* hive)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const QString& root = s.rootLocked();
+    HiveLocation location;
+    if (name == QLatin1String("HKLM") || name == QLatin1String("HKCR")) {
+        location = MachineHiveLocation(root, name);
+    } else if (const auto uid = UidFromSid(name)) {
+        location = UserHiveLocation(root, *uid);
+    } else {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    auto it = s.hives.find(location.dbPath);
+    if (it != s.hives.end()) {
+        *hive = it->second;
+        return ERROR_SUCCESS;
+    }
+    LSTATUS status = ERROR_SUCCESS;
+    std::shared_ptr<Hive> opened = Hive::open(location, &status);
+    if (!opened)
+        return status;
+    s.hives.emplace(location.dbPath, opened);
+    *hive = std::move(opened);
+    return ERROR_SUCCESS;
+}
+
+// What a handle stands for right now.
+struct Target {
+    std::shared_ptr<Hive> hive;
+    qint64 id = kRootKeyId;
+    REGSAM access = KEY_ALL_ACCESS;
+    bool users = false; // HKEY_USERS itself: the list of user hives, no values
+};
+
+LSTATUS resolve(HKEY key, Target* target)
+{
+    if (key == &g_users) {
+        target->users = true;
+        return ERROR_SUCCESS;
+    }
+    if (key == &g_localMachine)
+        return openHive(QStringLiteral("HKLM"), &target->hive);
+    if (key == &g_classesRoot)
+        return openHive(QStringLiteral("HKCR"), &target->hive);
+    if (key == &g_currentUser)
+        return openHive(CurrentUserSid(), &target->hive);
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!key || !s.handles.count(key))
+        return ERROR_INVALID_HANDLE;
+    target->hive = key->hive;
+    target->id = key->id;
+    target->access = key->access;
+    return ERROR_SUCCESS;
+}
+
+HKEY newHandle(const std::shared_ptr<Hive>& hive, qint64 id, REGSAM access)
+{
+    HKEY key = new RegKeyObject { Root::None, hive, id, access };
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.handles.insert(key);
+    return key;
+}
+
+// "A\B\C" -> {A, B, C}. One trailing backslash is tolerated; a leading one or an empty
+// component is not a key path.
+LSTATUS splitPath(const QString& subKey, QStringList* parts)
+{
+    parts->clear();
+    QString path = subKey;
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    if (path.isEmpty())
+        return subKey.isEmpty() ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+    *parts = path.split(QLatin1Char('\\'));
+    for (const QString& part : *parts) {
+        if (part.isEmpty() || part.size() > kMaxNameChars)
+            return ERROR_INVALID_PARAMETER;
+    }
+    return ERROR_SUCCESS;
+}
+
+// HKEY_USERS\<sid>\rest: the user's hive and the rest of the path.
+LSTATUS enterUserHive(QStringList* parts, Target* target)
+{
+    if (!UidFromSid(parts->front()))
+        return ERROR_FILE_NOT_FOUND;
+    const LSTATUS status = openHive(parts->takeFirst(), &target->hive);
+    if (status != ERROR_SUCCESS)
+        return status;
+    target->users = false;
+    target->id = kRootKeyId;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS copyName(const QString& name, char16_t* buffer, DWORD* chars)
+{
+    const DWORD length = DWORD(name.size());
+    if (length + 1 > *chars) {
+        *chars = length;
+        return ERROR_MORE_DATA;
+    }
+    if (!buffer)
+        return ERROR_INVALID_PARAMETER;
+    std::memcpy(buffer, name.utf16(), length * sizeof(char16_t));
+    buffer[length] = u'\0';
+    *chars = length;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS copyData(const ValueRecord& value, DWORD* type, void* data, DWORD* dataBytes)
+{
+    if (type)
+        *type = value.type;
+    if (!dataBytes)
+        return ERROR_SUCCESS;
+    const DWORD size = DWORD(value.data.size());
+    if (data && *dataBytes < size) {
+        *dataBytes = size;
+        return ERROR_MORE_DATA;
+    }
+    if (data && size)
+        std::memcpy(data, value.data.constData(), size);
+    *dataBytes = size;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+HKEY const HKEY_CLASSES_ROOT = &g_classesRoot;
+HKEY const HKEY_CURRENT_USER = &g_currentUser;
+HKEY const HKEY_LOCAL_MACHINE = &g_localMachine;
+HKEY const HKEY_USERS = &g_users;
+
+LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, DWORD /*options*/, REGSAM access, HKEY* result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    QStringList parts;
+    LSTATUS status = splitPath(subKey, &parts);
+    if (status != ERROR_SUCCESS)
+        return status;
+    Target target;
+    if ((status = resolve(key, &target)) != ERROR_SUCCESS)
+        return status;
+    if (target.users) {
+        if (parts.isEmpty()) {
+            *result = HKEY_USERS;
+            return ERROR_SUCCESS;
+        }
+        if ((status = enterUserHive(&parts, &target)) != ERROR_SUCCESS)
+            return status;
+    }
+    qint64 id = 0;
+    {
+        std::lock_guard lock(target.hive->mutex());
+        status = target.hive->findKey(target.id, parts, &id);
+    }
+    if (status == ERROR_SUCCESS)
+        *result = newHandle(target.hive, id, access);
+    return status;
+}
+
+LSTATUS RegCreateKeyEx(
+    HKEY key, const QString& subKey, DWORD /*options*/, REGSAM access, HKEY* result, DWORD* disposition)
+{
+    // Volatile keys are stored like any other: nothing here outlives a reboot differently.
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    QStringList parts;
+    LSTATUS status = splitPath(subKey, &parts);
+    if (status != ERROR_SUCCESS)
+        return status;
+    Target target;
+    if ((status = resolve(key, &target)) != ERROR_SUCCESS)
+        return status;
+    if (target.users) {
+        // HKEY_USERS holds the hives that exist; a key path cannot make a new one.
+        if (parts.isEmpty())
+            return ERROR_ACCESS_DENIED;
+        status = enterUserHive(&parts, &target);
+        if (status == ERROR_FILE_NOT_FOUND)
+            status = ERROR_ACCESS_DENIED;
+        if (status != ERROR_SUCCESS)
+            return status;
+    }
+    qint64 id = 0;
+    bool created = false;
+    {
+        std::lock_guard lock(target.hive->mutex());
+        status = target.hive->findKey(target.id, parts, &id);
+        if (status == ERROR_FILE_NOT_FOUND) {
+            status = (target.access & KEY_CREATE_SUB_KEY) ? target.hive->createKey(target.id, parts, &id, &created)
+                                                          : ERROR_ACCESS_DENIED;
+        }
+    }
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (disposition)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = newHandle(target.hive, id, access);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCloseKey(HKEY key)
+{
+    if (isPredefined(key))
+        return ERROR_SUCCESS;
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!key || s.handles.erase(key) == 0)
+            return ERROR_INVALID_HANDLE;
+    }
+    // The last handle of a hive dropped by a reset closes its connection here, outside the lock.
+    delete key;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegQueryValueEx(HKEY key, const QString& name, DWORD* type, void* data, DWORD* dataBytes)
+{
+    if (data && !dataBytes)
+        return ERROR_INVALID_PARAMETER;
+    Target target;
+    LSTATUS status = resolve(key, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(target.access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    if (target.users)
+        return ERROR_FILE_NOT_FOUND;
+    ValueRecord value;
+    {
+        std::lock_guard lock(target.hive->mutex());
+        status = target.hive->queryValue(target.id, name, &value);
+    }
+    return status == ERROR_SUCCESS ? copyData(value, type, data, dataBytes) : status;
+}
+
+LSTATUS RegSetValueEx(HKEY key, const QString& name, DWORD type, const void* data, DWORD dataBytes)
+{
+    if (!data && dataBytes)
+        return ERROR_INVALID_PARAMETER;
+    if (name.size() > kMaxNameChars)
+        return ERROR_INVALID_PARAMETER;
+    Target target;
+    LSTATUS status = resolve(key, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(target.access & KEY_SET_VALUE) || target.users)
+        return ERROR_ACCESS_DENIED;
+    const QByteArray bytes
+        = dataBytes ? QByteArray(static_cast<const char*>(data), qsizetype(dataBytes)) : QByteArray("");
+    std::lock_guard lock(target.hive->mutex());
+    return target.hive->setValue(target.id, name, type, bytes);
+}
+
+LSTATUS RegDeleteValue(HKEY key, const QString& name)
+{
+    Target target;
+    LSTATUS status = resolve(key, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(target.access & KEY_SET_VALUE) || target.users)
+        return ERROR_ACCESS_DENIED;
+    std::lock_guard lock(target.hive->mutex());
+    return target.hive->deleteValue(target.id, name);
+}
+
+namespace {
+
+// Shared by the two deletes: finds subKey below key for a handle that may delete.
+LSTATUS findForDelete(HKEY key, const QString& subKey, Target* target, qint64* id)
+{
+    QStringList parts;
+    LSTATUS status = splitPath(subKey, &parts);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if ((status = resolve(key, target)) != ERROR_SUCCESS)
+        return status;
+    if (!(target->access & kDeleteRights) || target->users)
+        return ERROR_ACCESS_DENIED;
+    std::lock_guard lock(target->hive->mutex());
+    return target->hive->findKey(target->id, parts, id);
+}
+
+} // namespace
+
+LSTATUS RegDeleteKey(HKEY key, const QString& subKey)
+{
+    Target target;
+    qint64 id = 0;
+    const LSTATUS status = findForDelete(key, subKey, &target, &id);
+    if (status != ERROR_SUCCESS)
+        return status;
+    std::lock_guard lock(target.hive->mutex());
+    return target.hive->deleteKey(id);
+}
+
+LSTATUS RegDeleteTree(HKEY key, const QString& subKey)
+{
+    Target target;
+    qint64 id = 0;
+    const LSTATUS status = findForDelete(key, subKey, &target, &id);
+    if (status != ERROR_SUCCESS)
+        return status;
+    std::lock_guard lock(target.hive->mutex());
+    return target.hive->deleteTree(id, subKey.isEmpty());
+}
+
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char16_t* name, DWORD* nameChars)
+{
+    if (!nameChars)
+        return ERROR_INVALID_PARAMETER;
+    Target target;
+    LSTATUS status = resolve(key, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(target.access & KEY_ENUMERATE_SUB_KEYS))
+        return ERROR_ACCESS_DENIED;
+    QString found;
+    if (target.users) {
+        const QStringList sids = ExistingUserSids(SystemRoot());
+        if (index >= DWORD(sids.size()))
+            return ERROR_NO_MORE_ITEMS;
+        found = sids.at(index);
+    } else {
+        std::lock_guard lock(target.hive->mutex());
+        status = target.hive->enumKey(target.id, index, &found);
+    }
+    return status == ERROR_SUCCESS ? copyName(found, name, nameChars) : status;
+}
+
+LSTATUS RegEnumValue(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DWORD* type, void* data, DWORD* dataBytes)
+{
+    if (!nameChars || (data && !dataBytes))
+        return ERROR_INVALID_PARAMETER;
+    Target target;
+    LSTATUS status = resolve(key, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(target.access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    if (target.users)
+        return ERROR_NO_MORE_ITEMS;
+    ValueRecord value;
+    {
+        std::lock_guard lock(target.hive->mutex());
+        status = target.hive->enumValue(target.id, index, &value);
+    }
+    if (status != ERROR_SUCCESS)
+        return status;
+    if ((status = copyName(value.name, name, nameChars)) != ERROR_SUCCESS)
+        return status;
+    return copyData(value, type, data, dataBytes);
+}
+
+LSTATUS RegQueryInfoKey(
+    HKEY key, DWORD* subKeys, DWORD* maxSubKeyChars, DWORD* values, DWORD* maxValueNameChars, DWORD* maxValueBytes)
+{
+    Target target;
+    LSTATUS status = resolve(key, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(target.access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    KeyInfo info;
+    if (target.users) {
+        const QStringList sids = ExistingUserSids(SystemRoot());
+        info.subKeys = DWORD(sids.size());
+        for (const QString& sid : sids)
+            info.maxSubKeyChars = std::max<DWORD>(info.maxSubKeyChars, DWORD(sid.size()));
+    } else {
+        std::lock_guard lock(target.hive->mutex());
+        status = target.hive->queryInfo(target.id, &info);
+    }
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (subKeys)
+        *subKeys = info.subKeys;
+    if (maxSubKeyChars)
+        *maxSubKeyChars = info.maxSubKeyChars;
+    if (values)
+        *values = info.values;
+    if (maxValueNameChars)
+        *maxValueNameChars = info.maxValueNameChars;
+    if (maxValueBytes)
+        *maxValueBytes = info.maxValueBytes;
+    return ERROR_SUCCESS;
+}
+
+QString UserSid(unsigned uid)
+{
+    return QStringLiteral("S-1-22-1-%1").arg(uid);
+}
+
+QString CurrentUserSid()
+{
+    return UserSid(::geteuid());
+}
+
+QString SystemRoot()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.rootLocked();
+}
+
+QString HiveFilePath(const QString& hiveName)
+{
+    const QString root = SystemRoot();
+    if (hiveName == QLatin1String("HKLM") || hiveName == QLatin1String("HKCR"))
+        return MachineHiveLocation(root, hiveName).dbPath;
+    if (const auto uid = UidFromSid(hiveName))
+        return UserHiveLocation(root, *uid).dbPath;
+    return {};
+}
+
+void RegistryResetForTesting()
+{
+    std::map<QString, std::shared_ptr<Hive>> dropped;
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        dropped.swap(s.hives);
+        s.rootResolved = false;
+        s.root.clear();
+    }
+    // Connections close here, outside the state lock, unless an open handle still holds one.
+}
+
+} // namespace Platform
