@@ -146,8 +146,8 @@ std::shared_ptr<Hive> Hive::open(const HiveLocation& location, LSTATUS* status)
         *status = StatusFromSqlite(rc);
         return {};
     }
-    // The raw-key form skips SQLCipher's pass-phrase derivation: the key file already holds
-    // 256 random bits.
+    // The raw key-and-salt form skips SQLCipher's pass-phrase derivation (the key file already
+    // holds 256 random bits) and pins the salt, see LoadOrCreateHiveKey.
     const QByteArray rawKey = "x'" + key.toHex() + "'";
     rc = sqlite3_key(db, rawKey.constData(), int(rawKey.size()));
     if (rc != SQLITE_OK) {

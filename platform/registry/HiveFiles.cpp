@@ -22,7 +22,10 @@ constexpr mode_t kUserFileMode = 0600;
 constexpr mode_t kUserFolderMode = 0700;
 // Every user makes their own folder in here; the sticky bit stops them removing each other's.
 constexpr mode_t kUsersFolderMode = 01777;
-constexpr int kKeyBytes = 32;
+// 32 bytes of database key and the 16-byte salt SQLCipher would otherwise pick at random for
+// a new file. Giving the salt explicitly matters: a process that opens a still-empty database
+// picks its own salt, and would then fail to read what another process wrote meanwhile.
+constexpr int kKeyBytes = 48;
 
 QByteArray local(const QString& path)
 {
@@ -226,8 +229,12 @@ QByteArray LoadOrCreateHiveKey(const HiveLocation& location, bool writable, LSTA
     // A key is only ever made for a database that holds nothing yet: a hive whose key went
     // missing stays unreadable rather than being silently replaced by an empty one.
     if (QFileInfo(location.dbPath).size() > 0) {
-        *status = ERROR_BADDB;
-        return {};
+        // Keys are published before their database is first written, so a non-empty
+        // database whose key we missed a moment ago may simply have been made meanwhile.
+        key = readKeyFile(location.keyPath, location.owner, checkOwner, status);
+        if (*status == ERROR_FILE_NOT_FOUND)
+            *status = ERROR_BADDB;
+        return key;
     }
     if (!writable) {
         *status = ERROR_FILE_NOT_FOUND;

@@ -37,7 +37,7 @@ QString UsersFolder(const QString& root);
 // ERROR_ACCESS_DENIED (present but not ours to read, or wrongly owned/moded).
 LSTATUS PrepareHiveFiles(const HiveLocation& location, bool* writable);
 
-// The raw 32-byte database key of a hive, read from its key file; the file is made on first
+// The raw database key and salt (32 + 16 bytes) of a hive, read from its key file; the file is made on first
 // use (mode 0600 for user hives, 0644 for machine hives, which every user may read) when
 // the database is still empty. Returns an empty array on failure.
 QByteArray LoadOrCreateHiveKey(const HiveLocation& location, bool writable, LSTATUS* status);
