@@ -1,0 +1,279 @@
+#include "sandbox/FacebookChrome.h"
+
+#include "sandbox/FacebookModel.h"
+#include "sandbox/Faults.h"
+#include "sandbox/Html.h"
+#include "sandbox/StateStore.h"
+
+#include <QJsonDocument>
+
+#include <httplib.h>
+
+namespace Sandbox::Facebook {
+
+namespace {
+
+std::string toStd(const char* text)
+{
+    return std::string(text);
+}
+
+QString cookieValue(const httplib::Request& request, const QString& name)
+{
+    const QString header = QString::fromStdString(request.get_header_value("Cookie"));
+    for (const QString& part : header.split(QLatin1Char(';'))) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed() == name)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+const char* const kPageTemplate = R"HTML(<!DOCTYPE html>
+<html lang="{{lang}}" id="facebook" class="sandbox">
+<head>
+<meta charset="utf-8">
+<title>{{title}}</title>
+<script>window.Env = {{env}};</script>
+{{faults}}<link rel="stylesheet" href="/rsrc/facebook.css">
+</head>
+<body class="{{bodyClass}}">
+{{bluebar}}{{content}}
+{{reprompt}}{{stall}}<script src="/rsrc/facebook.js"></script>
+</body>
+</html>
+)HTML";
+
+const char* const kBlueBar = R"HTML(<div id="pagelet_bluebar"><div id="blueBarHolder"><div id="blueBar">
+<div id="pagehead" role="banner">
+<h1><a href="/" title="Go to Facebook Home">facebook</a></h1>
+<div id="headNav">
+<a id="navTimeline" href="{{profile}}"><span class="headerTinymanName">{{name}}</span></a>
+<a href="/" id="navHome">Home</a>
+<a href="/settings?tab=privacy" id="navPrivacy">Privacy Settings</a>
+<a href="/settings" id="navAccountSettings">Settings</a>
+<form id="logout_form" method="post" action="/logout.php"><input type="hidden" name="fb_dtsg" value="{{dtsg}}"><input type="hidden" name="ref" value="mb"><input type="submit" value="Log Out"></form>
+</div></div></div></div></div>
+)HTML";
+
+const char* const kReprompt
+    = R"HTML(<div class="generic_dialog pop_dialog reauth_dialog" role="dialog" style="display:block"><div class="generic_dialog_popup"><div class="pop_container_advanced"><div class="pop_content">
+<h2 class="dialog_title">Please Re-enter Your Password</h2>
+<form id="ajax_password_form" method="post" action="/ajax/security/reauth.php">
+<div class="dialog_body">For your security, you must re-enter your password to continue.
+<div><label for="ajax_password">Password:</label> <input type="password" id="ajax_password" name="ajax_password" class="inputtext" autocomplete="off"></div>
+<div class="reauthError"></div></div>
+<div class="dialog_buttons"><label class="uiButton uiButtonLarge uiButtonConfirm"><input type="submit" value="Submit"></label></div>
+</form></div></div></div></div>
+)HTML";
+
+// Removes elements matching the selectors as soon as the parser or a script adds them, so
+// that for the page's readers they never appear.
+const char* const kMissingScript = R"HTML(<script>(function (selector) {
+var remove = function () { document.querySelectorAll(selector).forEach(function (node) { node.remove(); }); };
+new MutationObserver(remove).observe(document.documentElement, { childList: true, subtree: true });
+}({{selectors}}));</script>
+)HTML";
+
+QString envScript(const Context& context)
+{
+    const QString user = context.loggedIn() ? context.accountId() : QStringLiteral("0");
+    const QString dtsg = context.session ? context.session->dtsg : QString();
+    const QString locale = context.loggedIn() ? context.account.value("language").toString() : QStringLiteral("en");
+    const bool spaced = context.account.value("idScriptSpaced").toBool();
+    const QString userPair
+        = spaced ? QStringLiteral("\"user\" :\t\"%1\"").arg(user) : QStringLiteral("\"user\":\"%1\"").arg(user);
+    return QStringLiteral("{%1,\"locale\":%2,\"fb_dtsg\":%3}")
+        .arg(userPair, Html::jsString(locale), Html::jsString(dtsg));
+}
+
+} // namespace
+
+Context::Context(
+    StateStore& store, SessionTable& sessions, const httplib::Request& request, httplib::Response& response)
+    : store(store)
+    , sessions(sessions)
+    , request(request)
+    , response(response)
+{
+    const QString token = cookieValue(request, QStringLiteral("xs"));
+    const QString user = cookieValue(request, QStringLiteral("c_user"));
+    if (token.isEmpty())
+        return;
+    const std::optional<Session> found = sessions.find(token);
+    if (!found || found->accountId != user)
+        return;
+    const std::optional<QJsonObject> stored = store.account(found->accountId);
+    if (!stored)
+        return;
+    session = found;
+    account = *stored;
+}
+
+QString Context::accountId() const
+{
+    return session ? session->accountId : QString();
+}
+
+QString Context::path() const
+{
+    return QString::fromStdString(request.path);
+}
+
+QString Context::target() const
+{
+    return QString::fromStdString(request.target);
+}
+
+QString Context::param(const char* name) const
+{
+    return QString::fromStdString(request.get_param_value(name));
+}
+
+QStringList Context::params(const char* name) const
+{
+    QStringList values;
+    const size_t count = request.get_param_value_count(name);
+    for (size_t i = 0; i < count; ++i)
+        values << QString::fromStdString(request.get_param_value(name, i));
+    return values;
+}
+
+bool Context::hasParam(const char* name) const
+{
+    return request.has_param(name);
+}
+
+QString Context::origin() const
+{
+    return QStringLiteral("http://") + QString::fromStdString(request.get_header_value("Host"));
+}
+
+QString Context::label(const QString& audienceKey) const
+{
+    return accountLabel(account, audienceKey);
+}
+
+QString Context::profileUrl() const
+{
+    return origin() + QLatin1Char('/') + account.value("username").toString();
+}
+
+QString Context::nextId()
+{
+    return QStringLiteral("u_0_%1").arg(m_nextId++);
+}
+
+void Context::reloadAccount()
+{
+    if (!session)
+        return;
+    if (const std::optional<QJsonObject> stored = store.account(session->accountId))
+        account = *stored;
+}
+
+void Context::page(const QString& title, const QString& body, const PageOptions& options)
+{
+    const QString target = this->target();
+    QString faults;
+    QStringList selectors;
+    for (const QJsonObject& fault : store.takeFaults(accountId(), FaultKind::Missing, target))
+        selectors << fault.value("selector").toString();
+    if (!selectors.isEmpty())
+        faults
+            = Html::fill(QString::fromUtf8(kMissingScript), { { "selectors", Html::jsString(selectors.join(", ")) } });
+
+    QString stall;
+    if (store.takeFault(accountId(), FaultKind::Stall, target)) {
+        stall = QStringLiteral("<img src=\"/__sandbox/stall?r=%1\" width=\"1\" height=\"1\" alt=\"\">\n")
+                    .arg(randomToken(6));
+    }
+
+    QString blueBar;
+    if (options.chrome && loggedIn()) {
+        blueBar = Html::fill(QString::fromUtf8(kBlueBar),
+            { { "profile", Html::escape(profileUrl()) }, { "name", Html::escape(account.value("name").toString()) },
+                { "dtsg", Html::escape(session->dtsg) } });
+    }
+    const QString reprompt
+        = options.settingsPage && session && session->reprompt ? QString::fromUtf8(kReprompt) : QString();
+
+    const QString html = Html::fill(QString::fromUtf8(kPageTemplate),
+        { { "lang", loggedIn() ? account.value("language").toString() : QStringLiteral("en") },
+            { "title", Html::escape(title) }, { "env", envScript(*this) }, { "faults", faults },
+            { "bodyClass", loggedIn() ? QStringLiteral("home fbx") : QStringLiteral("login_page") },
+            { "bluebar", blueBar }, { "content", body }, { "reprompt", reprompt }, { "stall", stall } });
+    response.status = 200;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(html.toStdString(), "text/html; charset=utf-8");
+}
+
+void Context::redirect(const QString& location)
+{
+    response.status = 302;
+    response.set_header("Location", location.toStdString());
+    response.set_header("Cache-Control", "no-store");
+}
+
+void Context::json(const QJsonObject& reply, int status)
+{
+    response.status = status;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+}
+
+void Context::fail(int status, const QString& text)
+{
+    if (path().startsWith(QLatin1String("/ajax/"))) {
+        json(QJsonObject { { "ok", false }, { "error", text } }, status);
+        return;
+    }
+    response.status = status;
+    response.set_content(
+        QStringLiteral("<!DOCTYPE html><html id=\"facebook\"><head><meta charset=\"utf-8\"><title>Error</title></head>"
+                       "<body><div id=\"error\">%1</div></body></html>")
+            .arg(Html::escape(text))
+            .toStdString(),
+        "text/html; charset=utf-8");
+}
+
+void Context::sendBytes(const QByteArray& bytes, const char* contentType)
+{
+    response.status = 200;
+    response.set_content(bytes.toStdString(), toStd(contentType));
+}
+
+bool Context::checkDtsg()
+{
+    if (session && param("fb_dtsg") == session->dtsg)
+        return true;
+    fail(403, QStringLiteral("The request could not be verified."));
+    return false;
+}
+
+QString settingsLayout(const Context& context, const QString& tab, const QString& heading, const QString& content)
+{
+    static const std::pair<const char*, const char*> kTabs[] = {
+        { "account", "General" },
+        { "privacy", "Privacy" },
+        { "timeline", "Timeline and Tagging" },
+        { "followers", "Followers" },
+        { "applications", "Apps" },
+        { "ads", "Adverts" },
+        { "videos", "Videos" },
+    };
+    Q_UNUSED(context);
+    QString nav;
+    for (const auto& [key, title] : kTabs) {
+        nav += QStringLiteral("<li%1><a href=\"/settings?tab=%2\">%3</a></li>")
+                   .arg(tab == QLatin1String(key) ? QStringLiteral(" class=\"selected\"") : QString(),
+                       QLatin1String(key), QLatin1String(title));
+    }
+    return QStringLiteral(
+        "<div id=\"globalContainer\"><div id=\"leftCol\"><ul class=\"uiSideNav\">%1</ul></div>\n"
+        "<div id=\"contentarea\" role=\"main\"><div class=\"fbSettingsHeader\"><h2>%2</h2></div>\n%3\n"
+        "</div></div>\n")
+        .arg(nav, Html::escape(heading), content);
+}
+
+} // namespace Sandbox::Facebook

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "sandbox/FacebookSessions.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace Sandbox {
+class StateStore;
+}
+
+namespace Sandbox::Facebook {
+
+struct PageOptions {
+    bool chrome = true; // the blue bar of a logged-in session
+    bool settingsPage = false; // may carry the password re-prompt overlay
+};
+
+// One request to the simulated Facebook: the session found from its cookies, the account of
+// that session, and the page chrome every page shares (document element id, the head script
+// with the user id, the blue bar, faults that act on pages).
+class Context {
+public:
+    Context(StateStore& store, SessionTable& sessions, const httplib::Request& request, httplib::Response& response);
+
+    StateStore& store;
+    SessionTable& sessions;
+    const httplib::Request& request;
+    httplib::Response& response;
+
+    std::optional<Session> session; // a live session of a known account
+    QJsonObject account; // that session's account, empty without a session
+
+    bool loggedIn() const { return session.has_value(); }
+    QString accountId() const;
+    QString path() const;
+    QString target() const; // path and query as requested
+    QString param(const char* name) const;
+    QStringList params(const char* name) const;
+    bool hasParam(const char* name) const;
+    QString origin() const; // "http://<host>", the address the browser used
+    QString label(const QString& audienceKey) const;
+    QString profileUrl() const;
+    QString nextId(); // element ids unique within the page ("u_0_<n>")
+
+    // Reads the session's account again after a change.
+    void reloadAccount();
+
+    void page(const QString& title, const QString& body, const PageOptions& options = {});
+    void redirect(const QString& location);
+    void json(const QJsonObject& reply, int status = 200);
+    void fail(int status, const QString& text);
+    void sendBytes(const QByteArray& bytes, const char* contentType);
+
+    // A state-changing request must carry the session's form token; answers 403 otherwise.
+    bool checkDtsg();
+
+private:
+    int m_nextId = 0;
+};
+
+// The settings pages' frame: the left column of tabs and the "contentarea".
+QString settingsLayout(const Context& context, const QString& tab, const QString& heading, const QString& content);
+
+} // namespace Sandbox::Facebook

@@ -1,0 +1,149 @@
+#include "sandbox/FacebookSite.h"
+
+#include "sandbox/FacebookChrome.h"
+#include "sandbox/FacebookPages.h"
+#include "sandbox/Faults.h"
+#include "sandbox/HangGate.h"
+#include "sandbox/Resources.h"
+#include "sandbox/StateStore.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <httplib.h>
+
+namespace Sandbox::Facebook {
+
+namespace {
+
+enum class Access {
+    Anyone,
+    Session, // a logged-in session; pages send others to the login form
+    SessionPost, // a logged-in session and the session's form token
+};
+
+struct Route {
+    const char* method;
+    const char* path;
+    void (*handler)(Context&);
+    Access access;
+};
+
+const Route kRoutes[] = {
+    { "GET", "/", homePage, Access::Anyone },
+    { "GET", "/index.php", homePage, Access::Anyone },
+    { "GET", "/login.php", loginPage, Access::Anyone },
+    { "POST", "/login.php", loginSubmit, Access::Anyone },
+    { "POST", "/logout.php", logoutSubmit, Access::SessionPost },
+    { "GET", "/checkpoint/", checkpointPage, Access::Session },
+    { "POST", "/checkpoint/", checkpointSubmit, Access::SessionPost },
+    { "POST", "/ajax/security/reauth.php", reauthSubmit, Access::SessionPost },
+    { "GET", "/settings", settingsPage, Access::Session },
+    { "GET", "/settings.php", settingsPage, Access::Session },
+    { "GET", "/ajax/settings/audience_menu.php", audienceMenu, Access::Session },
+    { "GET", "/ajax/settings/custom_dialog.php", customDialogData, Access::Session },
+    { "POST", "/ajax/settings/audience.php", audienceSave, Access::SessionPost },
+    { "POST", "/ajax/follow/enable_follow.php", followSave, Access::SessionPost },
+    { "POST", "/ajax/settings/privacy/messagefilter.php", messageFilterSave, Access::SessionPost },
+    { "POST", "/ajax/settings/privacy/search.php", publicSearchSave, Access::SessionPost },
+    { "GET", "/ajax/privacy/masher_confirm.php", masherConfirmPage, Access::Session },
+    { "POST", "/ajax/privacy/masher.php", masherCommit, Access::SessionPost },
+    { "POST", "/ajax/settings/videos/autoplay.php", hiddenFlagSubmit, Access::SessionPost },
+    { "POST", "/ajax/settings/timeline/tagreview.php", hiddenFlagSubmit, Access::SessionPost },
+    { "POST", "/ajax/settings/timeline/review.php", hiddenFlagSubmit, Access::SessionPost },
+    { "POST", "/ajax/settings/timeline/suggestions.php", hiddenFlagSubmit, Access::SessionPost },
+    { "POST", "/settings/ads/platform.php", adsPlatformSubmit, Access::SessionPost },
+    { "POST", "/settings/ads/social.php", adsSocialSubmit, Access::SessionPost },
+    { "POST", "/ajax/timeline/clear_search_story.php", clearSearchesSubmit, Access::SessionPost },
+};
+
+// Paths that a pending security check still lets through.
+bool allowedDuringCheckpoint(const QString& path)
+{
+    return path == QLatin1String("/checkpoint/") || path == QLatin1String("/logout.php")
+        || path.startsWith(QLatin1String("/rsrc/"));
+}
+
+void serveResource(Context& context)
+{
+    static const std::pair<const char*, const char*> kTypes[] = {
+        { ".js", "application/javascript; charset=utf-8" },
+        { ".css", "text/css; charset=utf-8" },
+        { ".png", "image/png" },
+    };
+    const QString name = context.path().mid(int(sizeof("/rsrc/")) - 1);
+    const QByteArray bytes = builtInResource(name);
+    for (const auto& [suffix, type] : kTypes) {
+        if (!bytes.isEmpty() && name.endsWith(QLatin1String(suffix))) {
+            context.sendBytes(bytes, type);
+            return;
+        }
+    }
+    context.fail(404, QStringLiteral("Not found."));
+}
+
+} // namespace
+
+FacebookSite::FacebookSite(StateStore& store, HangGate& gate)
+    : m_store(store)
+    , m_gate(gate)
+{
+}
+
+void FacebookSite::handle(const httplib::Request& request, httplib::Response& response)
+{
+    Context context(m_store, m_sessions, request, response);
+    if (m_store.takeFault(context.accountId(), FaultKind::Hang, context.target())) {
+        // The page never starts: no status line until the gate opens.
+        m_gate.hold();
+        response.status = 503;
+        response.set_content("released", "text/plain");
+        return;
+    }
+    dispatch(context);
+}
+
+void FacebookSite::dispatch(Context& context)
+{
+    const QString path = context.path();
+    const QString method = QString::fromStdString(context.request.method);
+    if (method == QLatin1String("GET") && path.startsWith(QLatin1String("/rsrc/"))) {
+        serveResource(context);
+        return;
+    }
+    if (context.session && !context.session->checkpoint.isEmpty() && !allowedDuringCheckpoint(path)) {
+        if (method == QLatin1String("GET"))
+            context.redirect(QStringLiteral("/checkpoint/?next"));
+        else
+            context.fail(403, QStringLiteral("Please complete the security check."));
+        return;
+    }
+
+    const Route* route = nullptr;
+    for (const Route& candidate : kRoutes) {
+        if (method == QLatin1String(candidate.method) && path == QLatin1String(candidate.path))
+            route = &candidate;
+    }
+    static const QRegularExpression activityLog(QStringLiteral("^/[A-Za-z0-9._]+/allactivity$"));
+    static const Route kActivityRoute = { "GET", "", activityLogPage, Access::Session };
+    if (!route && method == QLatin1String("GET") && activityLog.match(path).hasMatch())
+        route = &kActivityRoute;
+    if (!route) {
+        context.fail(404, QStringLiteral("Sorry, this page isn't available."));
+        return;
+    }
+
+    if (route->access != Access::Anyone && !context.loggedIn()) {
+        if (method == QLatin1String("GET") && !path.startsWith(QLatin1String("/ajax/")))
+            context.redirect(
+                QStringLiteral("/login.php?next=%1").arg(QString::fromUtf8(QUrl::toPercentEncoding(context.target()))));
+        else
+            context.fail(403, QStringLiteral("Please log in."));
+        return;
+    }
+    if (route->access == Access::SessionPost && !context.checkDtsg())
+        return;
+    route->handler(context);
+}
+
+} // namespace Sandbox::Facebook

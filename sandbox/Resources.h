@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Sandbox {
+
+// The files built into the program (page script, style sheet, images), so that the sandbox
+// runs from the build folder alone. Empty when there is no such resource.
+QByteArray builtInResource(const QString& name);
+
+} // namespace Sandbox

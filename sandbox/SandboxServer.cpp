@@ -1,0 +1,138 @@
+#include "sandbox/SandboxServer.h"
+
+#include "sandbox/FacebookSite.h"
+#include "sandbox/Html.h"
+#include "sandbox/StateStore.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+
+namespace Sandbox {
+
+namespace {
+
+// Held requests (faults) and browsers' idle keep-alive connections each take a thread.
+constexpr size_t kServerThreads = 48;
+
+QString hostName(const httplib::Request& request)
+{
+    QString host = QString::fromStdString(request.get_header_value("Host")).toLower();
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && !host.endsWith(QLatin1Char(']')))
+        host.truncate(colon);
+    return host;
+}
+
+bool isLoopbackName(const QString& host)
+{
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
+}
+
+} // namespace
+
+SandboxServer::SandboxServer(StateStore& store, ServerOptions options)
+    : m_store(store)
+    , m_options(options)
+    , m_gate(options.hangLimit)
+    , m_server(std::make_unique<httplib::Server>())
+{
+    m_sites.push_back(std::make_unique<Facebook::FacebookSite>(m_store, m_gate));
+    std::vector<Site*> sites;
+    for (const auto& site : m_sites)
+        sites.push_back(site.get());
+    m_admin = std::make_unique<AdminRoutes>(m_store, m_gate, sites);
+
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    m_server->set_keep_alive_timeout(2);
+    const auto handler
+        = [this](const httplib::Request& request, httplib::Response& response) { dispatch(request, response); };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_server->Put(".*", handler);
+    m_server->Delete(".*", handler);
+    m_server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        response.status = 500;
+        response.set_content("internal error", "text/plain");
+    });
+    if (m_options.verbose) {
+        // Method, path and status only: queries and bodies may carry account data.
+        m_server->set_logger([](const httplib::Request& request, const httplib::Response& response) {
+            std::fprintf(stderr, "%s %s %s -> %d\n", request.get_header_value("Host").c_str(), request.method.c_str(),
+                request.path.c_str(), response.status);
+        });
+    }
+}
+
+SandboxServer::~SandboxServer()
+{
+    stop();
+}
+
+bool SandboxServer::bind(QString* error)
+{
+    const int port = m_options.port == 0 ? m_server->bind_to_any_port("127.0.0.1")
+                                         : (m_server->bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1);
+    if (port <= 0) {
+        if (error)
+            *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(m_options.port);
+        return false;
+    }
+    m_port = port;
+    m_admin->setPort(port);
+    return true;
+}
+
+QString SandboxServer::rootUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QString SandboxServer::siteUrl(const Site& site) const
+{
+    return QStringLiteral("http://%1:%2").arg(site.hostAlias()).arg(m_port);
+}
+
+bool SandboxServer::run()
+{
+    return m_server->listen_after_bind();
+}
+
+void SandboxServer::stop()
+{
+    m_gate.stop();
+    m_server->stop();
+}
+
+void SandboxServer::dispatch(const httplib::Request& request, httplib::Response& response)
+{
+    const QString host = hostName(request);
+    if (request.path.rfind("/__sandbox/", 0) == 0) {
+        m_admin->handle(request, response, isLoopbackName(host));
+        return;
+    }
+    for (const auto& site : m_sites) {
+        if (host == site->hostAlias()) {
+            site->handle(request, response);
+            return;
+        }
+    }
+    if (isLoopbackName(host) && request.method == "GET" && request.path == "/") {
+        QString list;
+        for (const auto& site : m_sites) {
+            const QString url = siteUrl(*site) + QLatin1Char('/');
+            list += QStringLiteral("<li>%1: <a href=\"%2\">%2</a></li>")
+                        .arg(Html::escape(site->network()), Html::escape(url));
+        }
+        response.set_content(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lumiveil sandbox"
+                                            "</title></head><body><h1>Lumiveil sandbox</h1><ul>%1</ul></body></html>")
+                                 .arg(list)
+                                 .toStdString(),
+            "text/html; charset=utf-8");
+        return;
+    }
+    response.status = 404;
+    response.set_content("no such site on this sandbox", "text/plain");
+}
+
+} // namespace Sandbox

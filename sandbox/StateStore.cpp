@@ -1,0 +1,248 @@
+#include "sandbox/StateStore.h"
+
+#include "sandbox/Faults.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace Sandbox {
+
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool validateFaultList(const QJsonValue& value, const QString& where, QString* error)
+{
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray())
+        return fail(error, where + QStringLiteral(": \"faults\" must be an array"));
+    for (const QJsonValue& fault : value.toArray()) {
+        QString detail;
+        if (!validateFault(fault.toObject(), &detail))
+            return fail(error, where + QStringLiteral(": ") + detail);
+    }
+    return true;
+}
+
+} // namespace
+
+StateStore::StateStore(Normaliser normaliser)
+    : m_normaliser(std::move(normaliser))
+{
+    m_state["accounts"] = QJsonArray();
+    m_state["faults"] = QJsonArray();
+}
+
+bool StateStore::open(const QString& file, QString* error)
+{
+    QFile in(file);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(error, QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+        QString detail;
+        if (!replaceFromJson(in.readAll(), &detail))
+            return fail(error, QStringLiteral("%1: %2").arg(file, detail));
+    }
+    std::lock_guard lock(m_mutex);
+    m_file = file;
+    return persistLocked(error);
+}
+
+bool StateStore::replaceFromJson(const QByteArray& json, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(error, QStringLiteral("invalid JSON: %1").arg(parseError.errorString()));
+    if (!document.isObject())
+        return fail(error, QStringLiteral("the state must be a JSON object"));
+    return replace(document.object(), error);
+}
+
+bool StateStore::replace(const QJsonObject& state, QString* error)
+{
+    QJsonObject normalised = state;
+    std::lock_guard lock(m_mutex);
+    if (!normaliseLocked(normalised, error))
+        return false;
+    m_state = normalised;
+    return persistLocked(error);
+}
+
+QJsonObject StateStore::snapshot() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+std::optional<QJsonObject> StateStore::account(const QString& id) const
+{
+    std::lock_guard lock(m_mutex);
+    const qsizetype index = indexOfLocked(id);
+    if (index < 0)
+        return std::nullopt;
+    return m_state.value("accounts").toArray().at(index).toObject();
+}
+
+std::optional<QJsonObject> StateStore::accountByEmail(const QString& email) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const QJsonValue& value : m_state.value("accounts").toArray()) {
+        const QJsonObject account = value.toObject();
+        if (account.value("email").toString().compare(email.trimmed(), Qt::CaseInsensitive) == 0)
+            return account;
+    }
+    return std::nullopt;
+}
+
+bool StateStore::putAccount(QJsonObject account, QString* error)
+{
+    std::lock_guard lock(m_mutex);
+    QJsonObject state = m_state;
+    QJsonArray accounts = state.value("accounts").toArray();
+    const qsizetype index = indexOfLocked(account.value("id").toString());
+    if (index < 0)
+        accounts.append(account);
+    else
+        accounts[index] = account;
+    state["accounts"] = accounts;
+    if (!normaliseLocked(state, error))
+        return false;
+    m_state = state;
+    return persistLocked(error);
+}
+
+bool StateStore::updateAccount(const QString& id, const std::function<bool(QJsonObject&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    const qsizetype index = indexOfLocked(id);
+    if (index < 0)
+        return false;
+    QJsonObject state = m_state;
+    QJsonArray accounts = state.value("accounts").toArray();
+    QJsonObject account = accounts.at(index).toObject();
+    if (!change(account))
+        return true;
+    accounts[index] = account;
+    state["accounts"] = accounts;
+    if (!normaliseLocked(state, nullptr))
+        return false;
+    m_state = state;
+    return persistLocked(nullptr);
+}
+
+std::optional<QJsonObject> StateStore::takeFault(const QString& accountId, const QString& kind, const QString& target)
+{
+    std::lock_guard lock(m_mutex);
+    QJsonArray accounts = m_state.value("accounts").toArray();
+    const qsizetype index = accountId.isEmpty() ? -1 : indexOfLocked(accountId);
+    if (index >= 0) {
+        QJsonObject account = accounts.at(index).toObject();
+        QJsonArray faults = account.value("faults").toArray();
+        const QList<QJsonObject> taken = consumeFaults(faults, kind, target, false);
+        if (!taken.isEmpty()) {
+            account["faults"] = faults;
+            accounts[index] = account;
+            m_state["accounts"] = accounts;
+            persistLocked(nullptr);
+            return taken.first();
+        }
+    }
+    QJsonArray faults = m_state.value("faults").toArray();
+    const QList<QJsonObject> taken = consumeFaults(faults, kind, target, false);
+    if (taken.isEmpty())
+        return std::nullopt;
+    m_state["faults"] = faults;
+    persistLocked(nullptr);
+    return taken.first();
+}
+
+QList<QJsonObject> StateStore::takeFaults(const QString& accountId, const QString& kind, const QString& target)
+{
+    std::lock_guard lock(m_mutex);
+    QList<QJsonObject> all;
+    QJsonArray accounts = m_state.value("accounts").toArray();
+    const qsizetype index = accountId.isEmpty() ? -1 : indexOfLocked(accountId);
+    if (index >= 0) {
+        QJsonObject account = accounts.at(index).toObject();
+        QJsonArray faults = account.value("faults").toArray();
+        all << consumeFaults(faults, kind, target, true);
+        account["faults"] = faults;
+        accounts[index] = account;
+        m_state["accounts"] = accounts;
+    }
+    QJsonArray faults = m_state.value("faults").toArray();
+    all << consumeFaults(faults, kind, target, true);
+    m_state["faults"] = faults;
+    if (!all.isEmpty())
+        persistLocked(nullptr);
+    return all;
+}
+
+bool StateStore::normaliseLocked(QJsonObject& state, QString* error) const
+{
+    if (state.contains("accounts") && !state.value("accounts").isArray())
+        return fail(error, QStringLiteral("\"accounts\" must be an array"));
+    if (!validateFaultList(state.value("faults"), QStringLiteral("state"), error))
+        return false;
+    QJsonArray accounts = state.value("accounts").toArray();
+    QStringList ids;
+    QStringList emails;
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        if (!accounts.at(i).isObject())
+            return fail(error, QStringLiteral("account %1 is not an object").arg(i));
+        QJsonObject account = accounts.at(i).toObject();
+        const QString where = QStringLiteral("account %1").arg(i);
+        QString detail;
+        if (!m_normaliser(account, &detail))
+            return fail(error, where + QStringLiteral(": ") + detail);
+        if (!validateFaultList(account.value("faults"), where, error))
+            return false;
+        const QString id = account.value("id").toString();
+        const QString email = account.value("email").toString().toLower();
+        if (ids.contains(id))
+            return fail(error, where + QStringLiteral(": duplicate id %1").arg(id));
+        if (emails.contains(email))
+            return fail(error, where + QStringLiteral(": duplicate e-mail"));
+        ids << id;
+        emails << email;
+        accounts[i] = account;
+    }
+    state["accounts"] = accounts;
+    if (!state.contains("faults"))
+        state["faults"] = QJsonArray();
+    return true;
+}
+
+bool StateStore::persistLocked(QString* error)
+{
+    if (m_file.isEmpty())
+        return true;
+    QSaveFile out(m_file);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));
+    out.write(QJsonDocument(m_state).toJson(QJsonDocument::Indented));
+    if (!out.commit())
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));
+    return true;
+}
+
+qsizetype StateStore::indexOfLocked(const QString& id) const
+{
+    const QJsonArray accounts = m_state.value("accounts").toArray();
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        if (accounts.at(i).toObject().value("id").toString() == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace Sandbox

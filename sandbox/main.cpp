@@ -1,0 +1,6 @@
+#include "sandbox/SandboxMain.h"
+
+int main(int argc, char** argv)
+{
+    return Sandbox::runMain(argc, argv);
+}
