@@ -7,6 +7,9 @@
 # FileDescription, FileVersion, InternalName, LegalCopyright, OriginalFilename, ProductName,
 # ProductVersion). common/VersionInfo reads it back from any file.
 #
+# Static libraries are accepted and skipped: the table belongs to the program or shared
+# library they end up in.
+#
 # Every number and name comes from here and from the project() version of the root
 # CMakeLists.txt, so no program can disagree with another about what it is.
 #
@@ -74,9 +77,13 @@ function(lumiveil_add_version_info target)
         message(FATAL_ERROR "lumiveil_add_version_info(${target}): DESCRIPTION is required")
     endif()
     get_target_property(kind ${target} TYPE)
+    if(kind MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY)$")
+        # Only the linked module carries a table: a static library's note would be copied into
+        # every program that links it, and the program would then hold two tables.
+        return()
+    endif()
     if(NOT kind MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
-        message(FATAL_ERROR "lumiveil_add_version_info(${target}): only programs and shared libraries carry "
-                            "a version table (target type ${kind})")
+        message(FATAL_ERROR "lumiveil_add_version_info(${target}): unsupported target type ${kind}")
     endif()
 
     # The root project's version is the product version; files share it.

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,37 +57,29 @@ struct FolderCase {
     const char* below;
 };
 
-void PrintTo(const FolderCase& c, std::ostream* os)
+TEST(Paths, FoldersAreCreatedOnDemandWithPrivateMode)
 {
-    *os << c.name;
+    const FolderCase cases[] = {
+        { "VantorelData", Platform::VantorelDataFolder, "data/Vantorel" },
+        { "Data", Platform::DataFolder, "data/Vantorel/Lumiveil" },
+        { "Reports", Platform::ReportsFolder, "data/Vantorel/Lumiveil/Reports" },
+        { "CsvLog", Platform::CsvLogFolder, "state/LumiveilLog" },
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LumiveilTest::TestEnvironment env;
+        const QString expected = env.root() + QLatin1Char('/') + QLatin1String(c.below);
+        ASSERT_FALSE(QFileInfo::exists(expected));
+
+        const QString path = c.get();
+
+        EXPECT_EQ(path, expected);
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(modeOf(path), 0700u);
+        // Asking again finds the existing folder.
+        EXPECT_EQ(c.get(), expected);
+    }
 }
-
-class PathsTest : public ::testing::TestWithParam<FolderCase> {
-protected:
-    LumiveilTest::TestEnvironment env;
-};
-
-TEST_P(PathsTest, CreatesFolderOnDemandWithPrivateMode)
-{
-    const FolderCase& c = GetParam();
-    const QString expected = env.root() + QLatin1Char('/') + QLatin1String(c.below);
-    ASSERT_FALSE(QFileInfo::exists(expected));
-
-    const QString path = c.get();
-
-    EXPECT_EQ(path, expected);
-    EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(modeOf(path), 0700u);
-    // Asking again finds the existing folder.
-    EXPECT_EQ(c.get(), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Folders, PathsTest,
-    ::testing::Values(FolderCase { "VantorelData", Platform::VantorelDataFolder, "data/Vantorel" },
-        FolderCase { "Data", Platform::DataFolder, "data/Vantorel/Lumiveil" },
-        FolderCase { "Reports", Platform::ReportsFolder, "data/Vantorel/Lumiveil/Reports" },
-        FolderCase { "CsvLog", Platform::CsvLogFolder, "state/LumiveilLog" }),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Paths, MissingParentsAreCreatedPrivate)
 {
