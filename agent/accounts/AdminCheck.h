@@ -1,0 +1,63 @@
+#pragma once
+
+// The administrator password lock: the check before guarded windows open, the password
+// change and the administrator e-mail of the settings page. Everything a person answers goes
+// through IAdminPrompts, which the user interface implements with its dialogs and tests
+// implement with scripted answers.
+
+#include <QString>
+
+class CAdmin;
+
+class IAdminPrompts {
+public:
+    enum class LoginForm {
+        First, // the plain password prompt
+        WrongPassword, // headed "Wrong administrator password!"
+    };
+
+    virtual ~IAdminPrompts() = default;
+
+    // True while the main window shows one of its modal dialogs; the check then passes
+    // without a prompt.
+    virtual bool IsModalDialogShown() = 0;
+    // Asks for the administrator password. False when closed other than by OK.
+    virtual bool AskPassword(LoginForm form, QString* password) = 0;
+    // The profile cannot be read: asks for a new password (confirmed; see
+    // ValidateProfileDefinition) and optional e-mail. False on Cancel.
+    virtual bool DefineProfile(QString* email, QString* password) = 0;
+    // Asks for the old, new and confirmed password, validated with ValidatePasswordChange
+    // against profile. False on Cancel.
+    virtual bool ChangePassword(const CAdmin& profile, QString* newPassword) = 0;
+    // Tells that the profile is corrupted ("Administrator profile is corrupted!").
+    virtual void ShowProfileCorrupted() = 0;
+};
+
+namespace AdminLock {
+
+enum class Validation {
+    Ok,
+    ConfirmMismatch, // "Password does not match the confirm password!"
+    WrongOldPassword, // "Old password is wrong!"
+    NewConfirmMismatch, // "New password does not match the confirm password!"
+};
+
+// OK check of the define-again prompt. Empty passwords are allowed (no lock).
+Validation ValidateProfileDefinition(const QString& password, const QString& confirm);
+// OK check of the change prompt: the old password is checked before new against confirm.
+Validation ValidatePasswordChange(
+    const CAdmin& profile, const QString& oldPassword, const QString& newPassword, const QString& confirm);
+
+// Passes when no password is set; asks until the right password or a cancel; has an
+// unreadable profile defined again. Callers go on only when it returns true.
+bool CheckAdministrator(IAdminPrompts& prompts);
+
+// The settings page's "Password..." command. Returns whether a new password was saved.
+bool ChangeAdministratorPassword(IAdminPrompts& prompts);
+
+// The settings page's e-mail field: shown from the profile, saved on every change when the
+// profile loads (silently skipped otherwise).
+QString AdministratorEmail();
+bool SetAdministratorEmail(const QString& email);
+
+} // namespace AdminLock
