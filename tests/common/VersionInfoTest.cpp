@@ -83,7 +83,8 @@ TEST(VersionInfo, BuiltModuleCarriesItsOwnNames)
     ASSERT_TRUE(info.Load(binPath(LUMIVEIL_SAMPLE_MODULE)));
     EXPECT_EQ(info.GetString(QStringLiteral("InternalName")), QStringLiteral("VersionSampleModule"));
     EXPECT_EQ(info.GetString(QStringLiteral("OriginalFilename")), QStringLiteral("VersionSample.dll"));
-    EXPECT_EQ(info.GetString(QStringLiteral("FileDescription")), QStringLiteral("Sample module"));
+    EXPECT_EQ(info.GetString(QStringLiteral("FileDescription")),
+        QString::fromUtf8("Sample module, \u00e9dition sp\u00e9ciale"));
 }
 
 TEST(VersionInfo, RunningProgramAndLoadedModule)

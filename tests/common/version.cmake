@@ -3,7 +3,7 @@ add_executable(version_note_sample ${CMAKE_CURRENT_LIST_DIR}/VersionSampleProgra
 lumiveil_add_version_info(version_note_sample INTERNAL_NAME "VTRSampleApp.exe"
     DESCRIPTION "Sample \"program\"; odd text $<x> \\ ?? done")
 add_library(version_note_module MODULE ${CMAKE_CURRENT_LIST_DIR}/VersionSampleModule.c)
-lumiveil_add_version_info(version_note_module INTERNAL_NAME "VersionSampleModule" DESCRIPTION "Sample module"
+lumiveil_add_version_info(version_note_module INTERNAL_NAME "VersionSampleModule" DESCRIPTION "Sample module, édition spéciale"
     ORIGINAL_FILENAME "VersionSample.dll")
 
 lumiveil_add_test(NAME test_common_version
