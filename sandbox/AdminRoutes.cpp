@@ -55,6 +55,12 @@ void AdminRoutes::handle(const httplib::Request& request, httplib::Response& res
         response.status = 204;
         return;
     }
+    if (path == QLatin1String("release") && method == QLatin1String("POST")) {
+        // Harmless from any host: a fixture page on a site's origin ends its own wait with it.
+        m_gate.releaseAll();
+        reply(response, QJsonObject { { "ok", true } });
+        return;
+    }
     if (path.startsWith(QLatin1String("fixtures/"))) {
         fixture(request, response, path.mid(9), loopbackHost);
         return;
@@ -73,9 +79,6 @@ void AdminRoutes::handle(const httplib::Request& request, httplib::Response& res
         for (Site* site : m_sites)
             site->clearSessions();
         reply(response, QJsonObject { { "ok", true } });
-    } else if (path == QLatin1String("release") && method == QLatin1String("POST")) {
-        m_gate.releaseAll();
-        reply(response, QJsonObject { { "ok", true } });
     } else {
         failure(response, 404, QStringLiteral("no such sandbox endpoint"));
     }
@@ -86,7 +89,7 @@ void AdminRoutes::health(httplib::Response& response) const
     QJsonObject sites;
     for (const Site* site : m_sites)
         sites[site->network()] = QStringLiteral("http://%1:%2").arg(site->hostAlias()).arg(m_port);
-    reply(response, QJsonObject { { "ok", true }, { "sites", sites } });
+    reply(response, QJsonObject { { "ok", true }, { "sites", sites }, { "held", m_gate.held() } });
 }
 
 void AdminRoutes::state(const httplib::Request& request, httplib::Response& response)

@@ -22,7 +22,18 @@ public:
     {
         std::unique_lock lock(m_mutex);
         const unsigned long long generation = m_generation;
-        return m_released.wait_for(lock, m_limit, [&] { return m_stopped || m_generation != generation; });
+        ++m_held;
+        const bool released
+            = m_released.wait_for(lock, m_limit, [&] { return m_stopped || m_generation != generation; });
+        --m_held;
+        return released;
+    }
+
+    // How many requests are held right now (tests wait for their request to arrive).
+    int held() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held;
     }
 
     void releaseAll()
@@ -45,9 +56,10 @@ public:
 
 private:
     std::chrono::milliseconds m_limit;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_released;
     unsigned long long m_generation = 0;
+    int m_held = 0;
     bool m_stopped = false;
 };
 
