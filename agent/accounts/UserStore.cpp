@@ -43,8 +43,6 @@ QString GetCurrentOrgName()
 
 bool SetCurrentOrgName(const QString& orgName)
 {
-    if (orgName.contains(u'\\'))
-        return false;
     return writeOrDeleteString(ProfileKeys::ProductKey(), kCurrentOrgNameValue, orgName);
 }
 
@@ -57,7 +55,7 @@ QString GetCurrentUser(const QString& orgName)
 
 bool SetCurrentUser(const QString& orgName, const QString& id)
 {
-    if (!UserKeys::IsKeyName(orgName) || id.contains(u'\\'))
+    if (!UserKeys::IsKeyName(orgName))
         return false;
     return writeOrDeleteString(UserKeys::UsersKey(orgName), kCurrentUserValue, id);
 }

@@ -130,6 +130,17 @@ TEST(CryptKey, PassPhrasesJoinFixedPartUserNameAndSid)
     EXPECT_TRUE(CSidGlobalCryptKey(&nameless).GetPassPhrase() == QStringLiteral("FixedS-1-22-1-7"));
 }
 
+TEST(CryptKey, SidIsAskedForAgainUntilItIsKnownThenKept)
+{
+    FixedCryptIdentity identity(QStringLiteral("u"), QString(), QStringLiteral("F"));
+    CSidGlobalCryptKey key(&identity);
+    EXPECT_TRUE(key.GetPassPhrase() == QStringLiteral("FU"));
+    identity.setSid(QStringLiteral("S-1-22-1-5"));
+    EXPECT_TRUE(key.GetPassPhrase() == QStringLiteral("FUS-1-22-1-5"));
+    identity.setSid(QStringLiteral("S-1-22-1-6"));
+    EXPECT_TRUE(key.GetPassPhrase() == QStringLiteral("FUS-1-22-1-5"));
+}
+
 TEST(CryptKey, UpperCasesOnlyAsciiLetters)
 {
     EXPECT_EQ(UpperCaseAsciiLetters(QStringLiteral("abz-AZ_09 éßÿ")), QStringLiteral("ABZ-AZ_09 éßÿ"));

@@ -30,6 +30,7 @@ public:
     QString UserSid() const override { return m_sid; }
 
     int userNameCalls() const { return m_userNameCalls.load(); }
+    void setSid(const QString& sid) { m_sid = sid; }
 
 private:
     QString m_fixed;
