@@ -1,0 +1,37 @@
+#pragma once
+
+// The bases of the networks' actions. None adds data; each adds the behaviour its network
+// needs on every page.
+
+#include "agent/engine/WebAction.h"
+
+#include "agent/accounts/User.h"
+
+// Base of every Facebook settings action: answers the site's password re-prompt.
+class CFacebookWebAction : public CWebAction {
+public:
+    // When the page asks for the account password again ("ajax_password"), fills in the
+    // stored password, clicks the confirm button and holds the front step back (returns 0).
+    // Login::CLogin is let through at once.
+    int CheckPage(Mshtml::CDispatchDriver& document) override;
+};
+
+// Base of the four login actions; carries the account to log in. A login action is not
+// optional: when it fails for good the run ends.
+class CWebLoginAction : public CWebAction, public CUser {
+public:
+    explicit CWebLoginAction(const CUser& user);
+    // An unattended job: the usual three attempts; otherwise the user waits for the login,
+    // so it is tried again without limit.
+    bool CanRetry() override;
+};
+
+// FIXME: Google's actions also take the mix-in of Google's own page helpers
+// (CGoogleHtmlHelpers) once the Google actions bring it.
+class CGoogleWebAction : public CWebAction { };
+
+// LinkedIn's page check (its security check page) comes with the LinkedIn actions, which
+// override CheckPage here.
+class CLinkedInWebAction : public CWebAction { };
+
+class CTwitterWebAction : public CWebAction { };

@@ -1,0 +1,101 @@
+#include "agent/engine/BrowserHostClient.h"
+
+#include "agent/engine/EngineSettings.h"
+
+#include "platform/com/Activation.h"
+
+namespace Engine {
+
+using namespace Platform::Com;
+
+CVariant CBrowserHostClient::Call(DISPID id, const QList<CVariant>& args, HRESULT* hr)
+{
+    CVariant result;
+    const HRESULT status = m_host ? m_host->Invoke(id, DISPATCH_METHOD, args, &result) : E_POINTER;
+    if (hr)
+        *hr = status;
+    return SUCCEEDED(status) ? result : CVariant();
+}
+
+void CBrowserHostClient::Navigate(const QString* url)
+{
+    if (!m_host) {
+        EndStrayHosts(HostExecutableName());
+        if (FAILED(CoCreateInstance(CLSID_BrowserHost, CLSCTX_ALL, IID_IDispatch, &m_host)) || !m_host) {
+            m_host.Reset();
+            return;
+        }
+        Call(kDispSetMinimized, { false });
+    }
+    Call(kDispNavigate, { url ? CVariant(*url) : CVariant(QString()) });
+}
+
+Mshtml::CDispatchDriver CBrowserHostClient::GetDocument()
+{
+    if (!m_host)
+        return {};
+    // Re-applied at every tick, so that switching DebugMode shows or hides the running browser.
+    SetVisible(IsDebugMode());
+    HRESULT hr = S_OK;
+    const CVariant document = Call(kDispGetDocument, {}, &hr);
+    return SUCCEEDED(hr) ? Mshtml::CDispatchDriver(document.toDispatch()) : Mshtml::CDispatchDriver();
+}
+
+void CBrowserHostClient::Stop()
+{
+    Call(kDispStop);
+}
+
+bool CBrowserHostClient::IsBusy()
+{
+    if (!m_host)
+        return false;
+    const CVariant busy = Call(kDispIsBusy);
+    // VARIANT_TRUE (-1) only; the host hands out a bool or the VARIANT_BOOL value.
+    if (busy.type() == CVariant::Type::Bool)
+        return busy.toBool();
+    return busy.toInt() == VARIANT_TRUE;
+}
+
+void CBrowserHostClient::SetVisible(bool visible)
+{
+    Call(kDispSetVisible, { visible });
+}
+
+long CBrowserHostClient::GetHtmlWindow()
+{
+    return static_cast<long>(Call(kDispGetHtmlWindow).toInt());
+}
+
+long CBrowserHostClient::GetControlWindow()
+{
+    return static_cast<long>(Call(kDispGetControlWindow).toInt());
+}
+
+long CBrowserHostClient::GetWindow()
+{
+    return static_cast<long>(Call(kDispGetWindow).toInt());
+}
+
+void CBrowserHostClient::Reattach()
+{
+    // The browser's window lives in the host process; the host puts it back into its own
+    // dialog when it is shown there again, so re-applying the visibility is what is left here.
+    if (!m_host)
+        return;
+    GetControlWindow();
+    GetWindow();
+    SetVisible(IsDebugMode());
+}
+
+bool CBrowserHostClient::SendMouseMessage(long window, unsigned message, unsigned wParam, long lParam)
+{
+    if (!m_host)
+        return false;
+    return SUCCEEDED(CallMethod(m_host.Get(), QStringLiteral("SendMouseMessage"),
+        { CVariant(std::int64_t(window)), CVariant(std::int64_t(message)), CVariant(std::int64_t(wParam)),
+            CVariant(std::int64_t(lParam)) },
+        nullptr));
+}
+
+} // namespace Engine

@@ -1,0 +1,250 @@
+#include "agent/engine/FacebookView.h"
+
+#include "agent/engine/ActionRegistry.h"
+#include "agent/engine/EngineSettings.h"
+#include "agent/engine/EngineState.h"
+#include "agent/engine/WebAction.h"
+
+#include "agent/accounts/User.h"
+
+#include "platform/messages/Messages.h"
+
+using namespace Platform;
+
+CFacebookView::CFacebookView(const Engine::CActionRegistry& registry, Engine::IRunController& controller,
+    Engine::IProgressWindow* progress, Engine::IActionLog* log)
+    : m_registry(registry)
+    , m_controller(controller)
+    , m_progress(progress)
+    , m_log(log)
+    , m_completionMessage(RegisterWindowMessage(QString::fromLatin1(kActionCompleteMessage)))
+{
+}
+
+CFacebookView::~CFacebookView()
+{
+    Abort();
+    m_retired.clear();
+    // The agent going away leaves no browser host behind.
+    Engine::EndStrayHosts(Engine::HostExecutableName());
+    if (IsWindow())
+        DestroyWindow();
+}
+
+bool CFacebookView::CreateView(QString* error)
+{
+    return IsWindow() || Create(QString(), error);
+}
+
+void CFacebookView::StartLogin(const CUser& user, int reviewMode)
+{
+    Abort();
+    if (m_log)
+        m_log->ClearResults();
+    Engine::State().reviewMode = reviewMode;
+    if (m_progress) {
+        m_progress->SetStep(1);
+        m_progress->SetPos(0);
+        m_progress->SetRange(0, 0);
+        m_progress->SetUser(user);
+        m_progress->Show(1);
+    }
+    for (const QString& name : Engine::LoginActionNames(user.m_orgName, reviewMode != 0))
+        Enqueue(name, &user);
+    if (m_progress) {
+        m_progress->SetRange(0, int(m_queue.size()));
+        m_progress->SetStep(1);
+        m_progress->SetPos(0);
+    }
+    OnActionComplete(true, nullptr);
+    m_loginPhase = 1;
+}
+
+void CFacebookView::StartSettings()
+{
+    if (m_log)
+        m_log->ClearResults();
+    m_loginPhase = 0;
+    const bool review = Engine::State().reviewMode != 0;
+    for (const QString& name : Engine::SettingsActionNames(m_controller.CurrentNetwork(), review))
+        Enqueue(name, nullptr);
+    if (m_progress) {
+        m_progress->SetRange(0, int(m_queue.size()) + (m_current ? 1 : 0));
+        m_progress->SetStep(1);
+        m_progress->SetPos(0);
+        m_progress->Show(0);
+    }
+    OnActionComplete(true, nullptr);
+}
+
+void CFacebookView::Enqueue(const QString& name, const CUser* user)
+{
+    std::unique_ptr<CWebAction> action = m_registry.Create(name, Engine::CActionContext { user });
+    if (!action)
+        return; // not built (yet): nothing to queue
+    action->SetView(this);
+    if (Engine::State().reviewMode != 0 || action->IsNeeded())
+        m_queue.push_back(std::move(action));
+}
+
+void CFacebookView::Abort()
+{
+    StopBrowser();
+    EndCurrentAction();
+    ClearQueue();
+    if (m_progress)
+        m_progress->Hide();
+}
+
+LRESULT CFacebookView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == m_completionMessage && m_completionMessage != 0) {
+        OnActionComplete(wParam != 0, reinterpret_cast<CWebAction*>(lParam));
+        return 0;
+    }
+    return CWindow::WindowProc(message, wParam, lParam);
+}
+
+void CFacebookView::OnActionComplete(bool succeeded, CWebAction* action)
+{
+    FreeRetiredActions();
+    // Only the current action's message counts; a late message of an action that has been
+    // replaced or aborted (its object may be gone) is dropped without touching it.
+    if (action != m_current.get())
+        return;
+    if (succeeded) {
+        if (action) {
+            StopBrowser();
+            if (m_progress)
+                m_progress->StepIt();
+        }
+        EndCurrentAction();
+        if (!m_queue.empty()) {
+            std::unique_ptr<CWebAction> next = std::move(m_queue.front());
+            m_queue.pop_front();
+            Launch(std::move(next));
+            return;
+        }
+        if (m_progress)
+            m_progress->Hide();
+        m_controller.PhaseFinished(1);
+        m_loginPhase = 0;
+        return;
+    }
+    if (!m_current)
+        return;
+    if (m_current->CanRetry()) {
+        std::unique_ptr<CWebAction> clone(m_current->Clone());
+        if (clone) {
+            clone->m_retryCount = m_current->m_retryCount;
+            clone->SetView(this);
+            EndCurrentAction();
+            Launch(std::move(clone));
+            return;
+        }
+    }
+    if (m_current->m_optional) {
+        // Counted before the run goes on: going on may end the phase, and the controller
+        // closes the job's record when it does.
+        m_controller.CountActionFailure();
+        OnActionComplete(true, action);
+        return;
+    }
+    if (m_progress)
+        m_progress->Hide();
+    EndCurrentAction();
+    ClearQueue();
+    m_controller.PhaseFinished(0);
+}
+
+void CFacebookView::Launch(std::unique_ptr<CWebAction> action)
+{
+    m_current = std::move(action);
+    m_current->SetView(this);
+    m_current->Run();
+}
+
+void CFacebookView::EndCurrentAction()
+{
+    DisposeAction(std::move(m_current));
+    m_browser.Release();
+}
+
+void CFacebookView::ClearQueue()
+{
+    while (!m_queue.empty()) {
+        DisposeAction(std::move(m_queue.front()));
+        m_queue.pop_front();
+    }
+}
+
+void CFacebookView::DisposeAction(std::unique_ptr<CWebAction> action)
+{
+    if (!action)
+        return;
+    if (action->IsWindow())
+        action->DestroyWindow();
+    // An action whose tick is still on the stack (a step pumping messages ended it) is freed
+    // once that tick has returned.
+    if (action->m_busy)
+        m_retired.push_back(std::move(action));
+}
+
+void CFacebookView::FreeRetiredActions()
+{
+    std::erase_if(m_retired, [](const std::unique_ptr<CWebAction>& action) { return !action->m_busy; });
+}
+
+void CFacebookView::Navigate(const QString* url)
+{
+    m_browser.Navigate(url);
+}
+
+Mshtml::CDispatchDriver CFacebookView::GetDocument()
+{
+    return m_browser.GetDocument();
+}
+
+void CFacebookView::StopBrowser()
+{
+    if (m_browser.HasHost())
+        m_browser.Stop();
+}
+
+bool CFacebookView::IsBrowserBusy()
+{
+    return m_browser.IsBusy();
+}
+
+void CFacebookView::SetBrowserVisible(bool visible)
+{
+    m_browser.SetVisible(visible);
+}
+
+long CFacebookView::GetBrowserHtmlWindow()
+{
+    return m_browser.GetHtmlWindow();
+}
+
+long CFacebookView::DetachBrowserWindow()
+{
+    const long window = m_browser.GetControlWindow();
+    if (window)
+        m_browser.SetVisible(false);
+    return window;
+}
+
+void CFacebookView::ReattachBrowserWindow()
+{
+    m_browser.Reattach();
+}
+
+bool CFacebookView::SendBrowserMouseMessage(long window, unsigned message, unsigned wParam, long lParam)
+{
+    return m_browser.SendMouseMessage(window, message, wParam, lParam);
+}
+
+int CFacebookView::BringProgressToFront()
+{
+    return m_progress && m_progress->BringToFront() ? 1 : 0;
+}

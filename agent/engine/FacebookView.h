@@ -1,0 +1,94 @@
+#pragma once
+
+// The engine view: the one hidden window that runs web actions. It builds the queue of actions
+// for one user of one network, runs them one at a time (each attempt in a new browser host),
+// retries or skips failed ones and reports the end of each phase to the run controller.
+// Despite its name it runs the queues of all four networks.
+
+#include "agent/engine/BrowserHostClient.h"
+#include "agent/engine/DispatchDriver.h"
+#include "agent/engine/EngineInterfaces.h"
+
+#include "platform/messages/Window.h"
+
+#include <deque>
+#include <memory>
+
+class CWebAction;
+
+namespace Engine {
+class CActionRegistry;
+}
+
+// The registered message an action posts to the view when an attempt ends:
+// wParam 1 = succeeded, 0 = failed; lParam = the action.
+inline constexpr char kActionCompleteMessage[] = "266642C2AC314F8784C113A748C1783F";
+
+class CFacebookView : public Platform::CWindow {
+public:
+    // The registry, controller and log must outlive the view; progress and log may be null.
+    CFacebookView(const Engine::CActionRegistry& registry, Engine::IRunController& controller,
+        Engine::IProgressWindow* progress, Engine::IActionLog* log);
+    ~CFacebookView() override;
+
+    // Creates the view's window. False when it cannot be created.
+    bool CreateView(QString* error = nullptr);
+
+    // The login phase for the user's network: Abort, then queue the login actions (each only in
+    // review mode or when IsNeeded) and launch the queue.
+    void StartLogin(const CUser& user, int reviewMode);
+    // The settings phase of the current run's network, in the network's fixed order.
+    void StartSettings();
+    // Stops everything, destroys the current and queued actions, hides the progress window.
+    void Abort();
+    int IsLoginPhase() const { return m_loginPhase; }
+    CWebAction* CurrentAction() const { return m_current.get(); }
+    // Actions still waiting, front first.
+    const std::deque<std::unique_ptr<CWebAction>>& Queue() const { return m_queue; }
+
+    // Thin calls on the browser host.
+    void Navigate(const QString* url);
+    Mshtml::CDispatchDriver GetDocument();
+    void StopBrowser();
+    bool IsBrowserBusy();
+    void SetBrowserVisible(bool visible);
+    long GetBrowserHtmlWindow();
+    long DetachBrowserWindow();
+    void ReattachBrowserWindow();
+    bool SendBrowserMouseMessage(long window, unsigned message, unsigned wParam, long lParam);
+    int BringProgressToFront();
+
+    Engine::IRunController* RunController() const { return &m_controller; }
+    Engine::IActionLog* Log() const { return m_log; }
+    Platform::UINT CompletionMessage() const { return m_completionMessage; }
+    Engine::CBrowserHostClient& Browser() { return m_browser; }
+
+protected:
+    Platform::LRESULT WindowProc(Platform::UINT message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
+
+private:
+    // The completion handler (also the launch of a queue: success with no action).
+    void OnActionComplete(bool succeeded, CWebAction* action);
+    // Queues the named action when review mode is on or the action is needed; names that no
+    // action is registered for yet are skipped.
+    void Enqueue(const QString& name, const CUser* user);
+    void EndCurrentAction();
+    void ClearQueue();
+    void Launch(std::unique_ptr<CWebAction> action);
+    void DisposeAction(std::unique_ptr<CWebAction> action);
+    void FreeRetiredActions();
+
+    const Engine::CActionRegistry& m_registry;
+    Engine::IRunController& m_controller;
+    Engine::IProgressWindow* m_progress;
+    Engine::IActionLog* m_log;
+    Platform::UINT m_completionMessage = 0;
+    Engine::CBrowserHostClient m_browser;
+
+    std::unique_ptr<CWebAction> m_current;
+    std::deque<std::unique_ptr<CWebAction>> m_queue;
+    // Actions ended while one of their own ticks was still running (a step that pumped
+    // messages): freed once that tick has returned.
+    std::vector<std::unique_ptr<CWebAction>> m_retired;
+    int m_loginPhase = 0;
+};
