@@ -185,6 +185,8 @@ void Context::page(const QString& title, const QString& body, const PageOptions&
 
     QString stall;
     if (store.takeFault(accountId(), FaultKind::Stall, target)) {
+        // An image that never arrives: the page is parsed and shown, but its load event never
+        // comes, so a top-level document's readyState stays "interactive".
         stall = QStringLiteral("<img src=\"/__sandbox/stall?r=%1\" width=\"1\" height=\"1\" alt=\"\">\n")
                     .arg(randomToken(6));
     }

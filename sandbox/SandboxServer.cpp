@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace Sandbox {
@@ -57,9 +58,13 @@ SandboxServer::SandboxServer(StateStore& store, ServerOptions options)
     });
     if (m_options.verbose) {
         // Method, path and status only: queries and bodies may carry account data.
-        m_server->set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            std::fprintf(stderr, "%s %s %s -> %d\n", request.get_header_value("Host").c_str(), request.method.c_str(),
-                request.path.c_str(), response.status);
+        const auto start = std::chrono::steady_clock::now();
+        m_server->set_logger([start](const httplib::Request& request, const httplib::Response& response) {
+            const auto elapsed
+                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            std::fprintf(stderr, "[+%lldms] %s %s %s -> %d\n", static_cast<long long>(elapsed.count()),
+                request.get_header_value("Host").c_str(), request.method.c_str(), request.path.c_str(),
+                response.status);
         });
     }
 }

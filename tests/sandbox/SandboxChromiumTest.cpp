@@ -129,6 +129,7 @@ const load = (url) => new Promise((resolve) => {
     doc = await load('/settings?tab=videos');
     results.autoplayInputPresent = !!doc.querySelector('[name=autoplay_enabled]');
     results.videosFormPresent = !!doc.querySelector('form[action*="autoplay.php"]');
+
 })().catch((error) => { results.error = String(error); }).finally(() => {
     document.getElementById('result').textContent = JSON.stringify(results);
     fetch('/__sandbox/release', { method: 'POST' });
