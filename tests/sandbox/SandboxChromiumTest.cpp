@@ -83,6 +83,22 @@ const load = (url) => new Promise((resolve) => {
     results.customDialogClosed = !doc.querySelector('form._s');
     results.labelAfterCancel = toggle.querySelector('.uiButtonText').textContent;
 
+    // Custom with the drop-down list: choosing an entry and saving stores a Custom audience.
+    doc = await load('/settings?tab=timeline&section=others');
+    root = doc.querySelector('li[data-section=others] .audienceSelector');
+    root.querySelector('.wrap > a').click();
+    await wait(() => root.querySelector('.uiMenuInner a'));
+    root.querySelector('.uiMenuInner li[data-value=custom] a').click();
+    const listForm = await wait(() => doc.querySelector('form._s'));
+    const list = listForm.querySelector('select[name=friends_value]');
+    results.customListOptions = [...list.options].map((o) => o.value);
+    list.selectedIndex = 0;
+    while (listForm.querySelector('a.remove')) listForm.querySelector('a.remove').click();
+    listForm.querySelector('input[type=submit]').click();
+    await wait(() => !doc.querySelector('form._s'));
+    results.customSavedLabel = root.querySelector('.uiButtonText').textContent;
+    results.customSavedAria = root.querySelector('.wrap > a').hasAttribute('aria-label');
+
     // Popover combo: aria-owns names the menu once opened.
     doc = await load('/settings?tab=timeline&section=tagging');
     const combo = doc.querySelector('.uiPopover[data-section=tagging] > a');
@@ -174,7 +190,12 @@ TEST(SandboxChromium, PagesWorkInARealBrowserAsAPersonWouldUseThem)
     if (!QFileInfo::exists(QString::fromLatin1(kChromium)))
         GTEST_SKIP() << "no Chromium at " << kChromium;
     QJsonObject alice = aliceAccount();
-    alice["settings"] = QJsonObject { { "tagging", QJsonObject { { "value", "only_me" }, { "control", "popover" } } } };
+    alice["settings"] = QJsonObject {
+        { "tagging", QJsonObject { { "value", "only_me" }, { "control", "popover" } } },
+        { "others",
+            QJsonObject { { "value", "friends" },
+                { "custom", QJsonObject { { "dialog", "select" }, { "hiddenFrom", QJsonArray { "Bob Other" } } } } } },
+    };
     alice["faults"] = QJsonArray { QJsonObject {
         { "kind", "missing" }, { "page", "tab=videos" }, { "selector", "[name=autoplay_enabled]" } } };
     SandboxProcess sandbox(seedWith(alice));
@@ -206,6 +227,11 @@ TEST(SandboxChromium, PagesWorkInARealBrowserAsAPersonWouldUseThem)
     EXPECT_TRUE(results.value("customDialogClosed").toBool());
     EXPECT_EQ(results.value("labelAfterCancel").toString(), "Only Me");
 
+    EXPECT_EQ(
+        results.value("customListOptions").toArray(), (QJsonArray { "Friends of Friends", "Friends", "Only Me" }));
+    EXPECT_EQ(results.value("customSavedLabel").toString(), "Custom");
+    EXPECT_FALSE(results.value("customSavedAria").toBool(true));
+
     EXPECT_EQ(results.value("comboExpanded").toString(), "true");
     EXPECT_EQ(results.value("comboItems").toArray(),
         (QJsonArray { "Everyone", "Friends of Friends", "Friends", "Only Me", "Custom" }));
@@ -229,4 +255,8 @@ TEST(SandboxChromium, PagesWorkInARealBrowserAsAPersonWouldUseThem)
     EXPECT_EQ(settings.value("follow").toString(), "public");
     EXPECT_FALSE(settings.value("publicSearch").toBool(true));
     EXPECT_TRUE(settings.value("pastPostsLimited").toBool());
+    const QJsonObject others = settings.value("others").toObject();
+    EXPECT_EQ(others.value("value").toString(), "custom");
+    EXPECT_EQ(others.value("custom").toObject().value("visibleTo").toArray(), QJsonArray { "friends_of_friends" });
+    EXPECT_TRUE(others.value("custom").toObject().value("hiddenFrom").toArray().isEmpty());
 }
