@@ -1,0 +1,213 @@
+#include "EngineFakes.h"
+
+#include "agent/engine/EngineSettings.h"
+
+#include "platform/com/Activation.h"
+#include "platform/com/DispatchTable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace EngineTest {
+
+using namespace Platform::Com;
+
+FakeHostState& HostState()
+{
+    static FakeHostState state;
+    return state;
+}
+
+namespace {
+
+class CFakeDocument final : public IDispatch, public CRefCounted {
+public:
+    LUMIVEIL_COM_REFCOUNT
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDispatch) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT GetIDsOfNames(const QString& name, DISPID* id) override
+    {
+        if (name.compare(QLatin1String("readyState"), Qt::CaseInsensitive) == 0) {
+            *id = 1;
+            return S_OK;
+        }
+        return DISP_E_UNKNOWNNAME; // getElementById and the rest: no such element here
+    }
+    HRESULT Invoke(DISPID id, WORD, const QList<CVariant>&, CVariant* result) override
+    {
+        if (id != 1)
+            return DISP_E_MEMBERNOTFOUND;
+        if (result)
+            *result = HostState().readyState;
+        return S_OK;
+    }
+};
+
+class CFakeHost final : public IDispatch, public CRefCounted {
+public:
+    CFakeHost()
+    {
+        ++HostState().created;
+        ++HostState().alive;
+    }
+    ~CFakeHost() override { --HostState().alive; }
+    LUMIVEIL_COM_REFCOUNT
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDispatch) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT GetIDsOfNames(const QString&, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT Invoke(DISPID id, WORD, const QList<CVariant>& args, CVariant* result) override
+    {
+        FakeHostState& state = HostState();
+        switch (id) {
+        case Engine::kDispNavigate:
+            state.navigations << args.value(0).toString();
+            return S_OK;
+        case Engine::kDispGetDocument: {
+            if (state.onGetDocument)
+                state.onGetDocument();
+            const bool complete = state.readyState.compare(QLatin1String("complete"), Qt::CaseInsensitive) == 0;
+            if (!complete && !state.handOutIncomplete)
+                return E_FAIL;
+            ComPtr<IDispatch> document(new CFakeDocument);
+            if (result)
+                *result = CVariant(document);
+            return S_OK;
+        }
+        case Engine::kDispSetVisible:
+            state.visibility << args.value(0).toBool();
+            return S_OK;
+        case Engine::kDispIsBusy:
+            if (result)
+                *result = CVariant(state.busy);
+            return S_OK;
+        case Engine::kDispStop:
+        case Engine::kDispSetMinimized:
+            return S_OK;
+        case Engine::kDispGetHtmlWindow:
+        case Engine::kDispGetControlWindow:
+        case Engine::kDispGetWindow:
+            if (result)
+                *result = CVariant(std::int32_t(0));
+            return S_OK;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+};
+
+} // namespace
+
+DWORD RegisterFakeHost()
+{
+    HostState() = FakeHostState();
+    ComPtr<IClassFactory> factory(
+        new CClassFactory([] { return ComPtr<IUnknown>(static_cast<IDispatch*>(new CFakeHost)); }));
+    DWORD cookie = 0;
+    CoRegisterClassObject(Engine::CLSID_BrowserHost, factory.Get(), &cookie);
+    return cookie;
+}
+
+void RevokeFakeHost(DWORD cookie)
+{
+    CoRevokeClassObject(cookie);
+}
+
+FakeClock::FakeClock()
+{
+    Engine::SetTickSourceForTesting([this] { return now; });
+}
+
+FakeClock::~FakeClock()
+{
+    Engine::SetTickSourceForTesting({});
+}
+
+void FakeLog::LogActionResult(const CWebAction& action, bool ok, const QString& reason)
+{
+    results << QStringLiteral("%1:%2:%3").arg(action.GetName()).arg(ok ? 1 : 0).arg(reason);
+    times << Engine::GetTickCount();
+}
+
+namespace {
+int RunBehaviourStep(Mshtml::CDispatchDriver&, CWebAction* action)
+{
+    Behaviour* behaviour = nullptr;
+    if (auto* test = dynamic_cast<CTestAction*>(action))
+        behaviour = &test->behaviour();
+    else if (auto* login = dynamic_cast<CTestLoginAction*>(action))
+        behaviour = &login->behaviour();
+    if (!behaviour || !behaviour->step)
+        return 1;
+    return behaviour->step(*action);
+}
+} // namespace
+
+int CTestAction::Run()
+{
+    ++m_behaviour->runs;
+    const int started = Start(m_behaviour->page);
+    m_steps.push_back(&RunBehaviourStep);
+    return started;
+}
+
+int CTestLoginAction::Run()
+{
+    ++m_behaviour->runs;
+    const int started = Start(m_behaviour->page);
+    m_steps.push_back(&RunBehaviourStep);
+    return started;
+}
+
+std::shared_ptr<Behaviour> AddAction(Engine::CActionRegistry& registry, const QString& name)
+{
+    auto behaviour = std::make_shared<Behaviour>();
+    behaviour->name = name.section(QStringLiteral("::"), -1);
+    registry.Register(name,
+        [behaviour](const Engine::CActionContext&) { return std::unique_ptr<CWebAction>(new CTestAction(behaviour)); });
+    return behaviour;
+}
+
+std::shared_ptr<Behaviour> AddLoginAction(Engine::CActionRegistry& registry, const QString& name)
+{
+    auto behaviour = std::make_shared<Behaviour>();
+    behaviour->name = name.section(QStringLiteral("::"), -1);
+    registry.Register(name, [behaviour](const Engine::CActionContext& context) {
+        return std::unique_ptr<CWebAction>(new CTestLoginAction(context.user ? *context.user : CUser(), behaviour));
+    });
+    return behaviour;
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Wakes the wait below now and then, so that the limit holds also while no timer runs.
+    QTimer wake;
+    wake.start(20);
+    while (!done()) {
+        if (elapsed.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace EngineTest

@@ -1,0 +1,371 @@
+// The engine's logic against a fake browser host in this process: queue orders, the ways an
+// attempt ends, retries, skipping, and the completion message rules.
+
+#include "EngineFakes.h"
+
+#include "agent/engine/EngineSettings.h"
+#include "agent/engine/EngineState.h"
+
+#include "platform/messages/Messages.h"
+#include "platform/registry/Registry.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace EngineTest;
+
+class EngineLogic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::RegistryResetForTesting();
+        m_cookie = RegisterFakeHost();
+        view = std::make_unique<CFacebookView>(registry, controller, &progress, &log);
+        ASSERT_TRUE(view->CreateView());
+        Engine::State().reviewMode = 1;
+        controller.onPhaseFinished = [this](int) { ++phasesFinished; };
+    }
+    void TearDown() override
+    {
+        view.reset();
+        RevokeFakeHost(m_cookie);
+        Platform::RegistryResetForTesting();
+    }
+
+    CUser User(const QString& network)
+    {
+        CUser user;
+        user.m_orgName = network;
+        user.m_id = QStringLiteral("1001");
+        user.m_email = QStringLiteral("someone@example.org");
+        return user;
+    }
+    bool WaitForPhase(int count = 1)
+    {
+        return RunUntil([&] { return phasesFinished >= count; });
+    }
+    QStringList QueuedNames() const
+    {
+        QStringList names;
+        if (view->CurrentAction())
+            names << view->CurrentAction()->GetName();
+        for (const auto& action : view->Queue())
+            names << action->GetName();
+        return names;
+    }
+
+    LumiveilTest::TestEnvironment env;
+    FakeClock clock;
+    Engine::CActionRegistry registry;
+    FakeController controller;
+    FakeProgress progress;
+    FakeLog log;
+    std::unique_ptr<CFacebookView> view;
+    int phasesFinished = 0;
+
+private:
+    Platform::Com::DWORD m_cookie = 0;
+};
+
+// A step that never succeeds and lets the step time-out pass at once.
+std::function<int(CWebAction&)> FailingStep(FakeClock& clock)
+{
+    return [&clock](CWebAction&) {
+        clock.Advance(Engine::kStepTimeoutMs + 1);
+        return 0;
+    };
+}
+
+TEST_F(EngineLogic, SettingsQueueFollowsTheNetworksOrderAndSkipsActionsNotBuilt)
+{
+    struct Case {
+        QString network;
+        int review;
+    };
+    for (const Case& c : { Case { QStringLiteral("Facebook"), 1 }, Case { QStringLiteral("Facebook"), 0 },
+             Case { QStringLiteral("LinkedIn"), 1 }, Case { QStringLiteral("Twitter"), 0 },
+             Case { QStringLiteral("Google+"), 1 } }) {
+        Engine::CActionRegistry fresh;
+        registry = fresh;
+        const QStringList order = Engine::SettingsActionNames(c.network, c.review != 0);
+        QStringList expected;
+        for (int i = 0; i < order.size(); ++i) {
+            if (i % 3 == 2)
+                continue; // every third action is "not built yet"
+            auto behaviour = AddAction(registry, order[i]);
+            behaviour->step = [](CWebAction&) { return 0; }; // stays current
+            expected << order[i].section(QStringLiteral("::"), -1);
+        }
+        controller.network = c.network;
+        Engine::State().reviewMode = c.review;
+        view->StartSettings();
+        EXPECT_EQ(QueuedNames(), expected) << c.network.toStdString() << " review " << c.review;
+        view->Abort();
+    }
+    EXPECT_EQ(Engine::SettingsActionNames(QStringLiteral("Facebook"), false).size(), 37);
+    EXPECT_EQ(
+        Engine::SettingsActionNames(QStringLiteral("Facebook"), false).front(), QStringLiteral("Friends::CFriends"));
+    EXPECT_EQ(Engine::SettingsActionNames(QStringLiteral("Facebook"), true).size(), 36);
+}
+
+TEST_F(EngineLogic, UpdateQueuesOnlyActionsWhosePropertiesDifferUnlessAllMustRun)
+{
+    auto same = AddAction(registry, QStringLiteral("Privacy::CLimitAudience"));
+    same->properties = { std::make_shared<FakeProperty>(false), std::make_shared<FakeProperty>(false) };
+    auto differs = AddAction(registry, QStringLiteral("Privacy::CWhoCanFollowMe"));
+    differs->properties = { std::make_shared<FakeProperty>(false), std::make_shared<FakeProperty>(true) };
+    auto none = AddAction(registry, QStringLiteral("Privacy::CPublicSearch"));
+    for (auto* b : { same.get(), differs.get(), none.get() })
+        b->step = [](CWebAction&) { return 0; };
+
+    Engine::State().reviewMode = 0;
+    view->StartSettings();
+    EXPECT_EQ(QueuedNames(), (QStringList { QStringLiteral("CWhoCanFollowMe"), QStringLiteral("CPublicSearch") }));
+    view->Abort();
+
+    controller.runAll = true;
+    view->StartSettings();
+    EXPECT_EQ(QueuedNames(),
+        (QStringList {
+            QStringLiteral("CLimitAudience"), QStringLiteral("CWhoCanFollowMe"), QStringLiteral("CPublicSearch") }));
+    view->Abort();
+
+    controller.runAll = false;
+    Engine::State().reviewMode = 1; // a review reads everything
+    view->StartSettings();
+    EXPECT_EQ(QueuedNames().size(), 3);
+}
+
+TEST_F(EngineLogic, LoginPhaseRunsEachActionInANewHostAndFinishes)
+{
+    AddLoginAction(registry, QStringLiteral("Login::CLogin"));
+    AddAction(registry, QStringLiteral("Friends::CFriends"));
+    AddAction(registry, QStringLiteral("Login::CLoginEnd"));
+    view->StartLogin(User(QStringLiteral("Facebook")), 1);
+    EXPECT_EQ(view->IsLoginPhase(), 1);
+    ASSERT_TRUE(WaitForPhase());
+    EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:1") });
+    EXPECT_EQ(log.results,
+        (QStringList { QStringLiteral("CLogin:1:"), QStringLiteral("CFriends:1:"), QStringLiteral("CLoginEnd:1:") }));
+    EXPECT_EQ(HostState().created, 3);
+    EXPECT_EQ(HostState().alive, 0);
+    EXPECT_EQ(progress.calls.count(QStringLiteral("StepIt")), 3);
+    EXPECT_TRUE(progress.calls.contains(QStringLiteral("Range:0..3")));
+    EXPECT_EQ(progress.calls.back(), QStringLiteral("Hide"));
+    EXPECT_EQ(view->IsLoginPhase(), 0);
+    EXPECT_EQ(view->CurrentAction(), nullptr);
+}
+
+TEST_F(EngineLogic, UpdateLoginOfFacebookLeavesOutTheFriendsList)
+{
+    AddLoginAction(registry, QStringLiteral("Login::CLogin"))->step = [](CWebAction&) { return 0; };
+    AddAction(registry, QStringLiteral("Friends::CFriends"));
+    AddAction(registry, QStringLiteral("Login::CLoginEnd"));
+    view->StartLogin(User(QStringLiteral("Facebook")), 0);
+    EXPECT_EQ(QueuedNames(), (QStringList { QStringLiteral("CLogin"), QStringLiteral("CLoginEnd") }));
+}
+
+TEST_F(EngineLogic, UnknownNetworkFinishesAtOnce)
+{
+    AddLoginAction(registry, QStringLiteral("Login::CLogin"));
+    view->StartLogin(User(QStringLiteral("MySpace")), 1);
+    EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:1") });
+    EXPECT_EQ(HostState().created, 0);
+    EXPECT_EQ(view->CurrentAction(), nullptr);
+    controller.network = QStringLiteral("facebook"); // names compare exactly
+    view->StartSettings();
+    EXPECT_EQ(controller.events.size(), 2);
+}
+
+TEST_F(EngineLogic, StepTimeOutCountsFromTheStartOfTheStepTimerNotOfTheAction)
+{
+    // The page takes 25 s of clock time to load; the step then never succeeds.
+    int loadingPolls = 0;
+    HostState().readyState = QStringLiteral("loading");
+    HostState().onGetDocument = [&] {
+        if (++loadingPolls <= 5)
+            clock.Advance(5000);
+        else
+            HostState().readyState = QStringLiteral("complete");
+    };
+    std::uint32_t firstStepTick = 0;
+    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    behaviour->step = [&](CWebAction&) {
+        if (!firstStepTick)
+            firstStepTick = clock.now;
+        clock.Advance(7000);
+        return 0;
+    };
+    controller.network = QStringLiteral("Twitter");
+    const std::uint32_t started = clock.now;
+    view->StartSettings();
+    ASSERT_TRUE(WaitForPhase());
+    ASSERT_EQ(log.results, QStringList { QStringLiteral("CTwitterPrivacy:0:") });
+    const std::uint32_t failedAt = log.times.front();
+    EXPECT_GE(firstStepTick - started, 25000u);
+    EXPECT_GE(failedAt - firstStepTick, Engine::kStepTimeoutMs);
+    EXPECT_LT(failedAt - firstStepTick, Engine::kStepTimeoutMs + 7000);
+    // Not unattended: no retry; optional: counted, then the phase goes on (and ends).
+    EXPECT_EQ(behaviour->runs, 1);
+    EXPECT_EQ(
+        controller.events, (QStringList { QStringLiteral("CountActionFailure"), QStringLiteral("PhaseFinished:1") }));
+}
+
+struct PageCase {
+    const char* readyState;
+    bool handOutIncomplete;
+    const char* expected; // log entry
+};
+
+class PageTimeOut : public EngineLogic, public ::testing::WithParamInterface<PageCase> { };
+
+TEST_P(PageTimeOut, FailsWithTheReasonOfTheDocumentsState)
+{
+    const PageCase c = GetParam();
+    HostState().readyState = QString::fromLatin1(c.readyState);
+    HostState().handOutIncomplete = c.handOutIncomplete;
+    HostState().onGetDocument = [&] { clock.Advance(Engine::kPageTimeoutMs / 4); };
+    AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    controller.network = QStringLiteral("Twitter");
+    view->StartSettings();
+    ASSERT_TRUE(WaitForPhase());
+    EXPECT_EQ(log.results, QStringList { QString::fromLatin1(c.expected) });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageTimeOut,
+    ::testing::Values(PageCase { "uninitialized", true, "CTwitterPrivacy:0:navigation" },
+        PageCase { "Uninitialized", true, "CTwitterPrivacy:0:navigation" },
+        PageCase { "loading", true, "CTwitterPrivacy:0:loading" },
+        PageCase { "interactive", true, "CTwitterPrivacy:0:loading" },
+        PageCase { "loading", false, "CTwitterPrivacy:0:loading" }, PageCase { "Complete", true, "CTwitterPrivacy:1:" },
+        PageCase { "COMPLETE", false, "CTwitterPrivacy:1:" }));
+
+struct RetryCase {
+    const char* label;
+    bool unattended;
+    bool login;
+    int failures; // attempts that fail before one would succeed
+    int expectedRuns;
+    const char* expectedEvents;
+};
+
+class Retries : public EngineLogic, public ::testing::WithParamInterface<RetryCase> { };
+
+TEST_P(Retries, FollowTheJobsKindAndTheActionsKind)
+{
+    const RetryCase c = GetParam();
+    controller.unattended = c.unattended;
+    controller.network = QStringLiteral("Twitter");
+    int attempts = 0;
+    auto step = [&, failures = c.failures](CWebAction& action) {
+        if (++attempts <= failures) {
+            EXPECT_EQ(action.m_retryCount, attempts - 1); // carried into every clone
+            clock.Advance(Engine::kStepTimeoutMs + 1);
+            return 0;
+        }
+        return 1;
+    };
+    std::shared_ptr<Behaviour> behaviour;
+    auto after = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    if (c.login) {
+        behaviour = AddLoginAction(registry, QStringLiteral("Twitter::CTwitterLogin"));
+        behaviour->step = step;
+        view->StartLogin(User(QStringLiteral("Twitter")), 1);
+    } else {
+        behaviour = after;
+        behaviour->step = step;
+        view->StartSettings();
+    }
+    ASSERT_TRUE(WaitForPhase()) << c.label;
+    EXPECT_EQ(behaviour->runs, c.expectedRuns) << c.label;
+    EXPECT_EQ(controller.events.join(u','), QString::fromLatin1(c.expectedEvents)) << c.label;
+    EXPECT_EQ(HostState().created, c.expectedRuns) << "every attempt in a new host";
+    EXPECT_TRUE(view->Queue().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Retries,
+    ::testing::Values(RetryCase { "unattended settings: three attempts, then skipped", true, false, 99, 3,
+                          "CountActionFailure,PhaseFinished:1" },
+        RetryCase { "unattended settings: second attempt works", true, false, 1, 2, "PhaseFinished:1" },
+        RetryCase { "interactive settings: no retry", false, false, 99, 1, "CountActionFailure,PhaseFinished:1" },
+        RetryCase { "unattended login: three attempts, then the run fails", true, true, 99, 3, "PhaseFinished:0" },
+        RetryCase { "interactive login: retried without limit", false, true, 7, 8, "PhaseFinished:1" }));
+
+TEST_F(EngineLogic, FailedLoginEmptiesTheQueueAndFailsThePhase)
+{
+    controller.unattended = true;
+    AddLoginAction(registry, QStringLiteral("Login::CLogin"))->step = FailingStep(clock);
+    auto friends = AddAction(registry, QStringLiteral("Friends::CFriends"));
+    auto end = AddAction(registry, QStringLiteral("Login::CLoginEnd"));
+    view->StartLogin(User(QStringLiteral("Facebook")), 1);
+    ASSERT_TRUE(WaitForPhase());
+    EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:0") });
+    EXPECT_EQ(friends->runs, 0);
+    EXPECT_EQ(end->runs, 0);
+    EXPECT_TRUE(view->Queue().empty());
+    EXPECT_EQ(view->CurrentAction(), nullptr);
+}
+
+TEST_F(EngineLogic, CompletionOfAnActionThatIsNotCurrentIsIgnored)
+{
+    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    behaviour->step = [](CWebAction&) { return 0; }; // keeps running, no clock movement
+    controller.network = QStringLiteral("Twitter");
+    view->StartSettings();
+    CWebAction* current = view->CurrentAction();
+    ASSERT_NE(current, nullptr);
+    CTestAction stranger(behaviour);
+    for (Platform::WPARAM ok : { 0, 1 })
+        Platform::PostMessage(
+            view->GetHwnd(), view->CompletionMessage(), ok, reinterpret_cast<Platform::LPARAM>(&stranger));
+    // A launch (no action) while an action is current is ignored too.
+    Platform::PostMessage(view->GetHwnd(), view->CompletionMessage(), 1, 0);
+    int ticks = 0;
+    RunUntil([&] { return ++ticks > 20; }, 3000);
+    EXPECT_EQ(view->CurrentAction(), current);
+    EXPECT_TRUE(controller.events.isEmpty());
+    EXPECT_EQ(behaviour->runs, 1);
+    EXPECT_EQ(progress.calls.count(QStringLiteral("StepIt")), 0);
+}
+
+TEST_F(EngineLogic, BrowserVisibilityFollowsDebugModeAtEveryTick)
+{
+    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    int calls = 0;
+    behaviour->step = [&](CWebAction&) {
+        ++calls;
+        if (calls == 2) {
+            Platform::CRegKey key;
+            key.Create(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\Vantorel\\Lumiveil"));
+            key.SetDWORDValue(QStringLiteral("DebugMode"), 1);
+        }
+        return calls >= 4 ? 1 : 0;
+    };
+    controller.network = QStringLiteral("Twitter");
+    view->StartSettings();
+    ASSERT_TRUE(WaitForPhase());
+    ASSERT_GE(HostState().visibility.size(), 4);
+    EXPECT_FALSE(HostState().visibility.front());
+    EXPECT_TRUE(HostState().visibility.back());
+}
+
+TEST_F(EngineLogic, AbortDestroysEverythingAndHidesProgress)
+{
+    for (const QString& name : Engine::SettingsActionNames(QStringLiteral("LinkedIn"), true))
+        AddAction(registry, name)->step = [](CWebAction&) { return 0; };
+    controller.network = QStringLiteral("LinkedIn");
+    view->StartSettings();
+    ASSERT_NE(view->CurrentAction(), nullptr);
+    EXPECT_EQ(view->Queue().size(), 9u);
+    RunUntil([] { return HostState().created > 0; });
+    view->Abort();
+    EXPECT_EQ(view->CurrentAction(), nullptr);
+    EXPECT_TRUE(view->Queue().empty());
+    EXPECT_EQ(HostState().alive, 0);
+    EXPECT_EQ(progress.calls.back(), QStringLiteral("Hide"));
+}
+
+} // namespace
