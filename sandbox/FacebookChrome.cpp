@@ -39,7 +39,10 @@ const char* const kPageTemplate = R"HTML(<!DOCTYPE html>
 </head>
 <body class="{{bodyClass}}">
 {{bluebar}}{{content}}
-{{reprompt}}{{stall}}<script src="/rsrc/facebook.js"></script>
+{{reprompt}}{{stall}}<script src="/rsrc/facebook-core.js"></script>
+<script src="/rsrc/facebook-audience.js"></script>
+<script src="/rsrc/facebook-custom.js"></script>
+<script src="/rsrc/facebook-sections.js"></script>
 </body>
 </html>
 )HTML";
