@@ -1,0 +1,98 @@
+#pragma once
+
+// The login phase of a Facebook run: Login::CLogin recognises the login state on Facebook's
+// pages, logs out another account, fills and submits the login form, passes checkpoint pages
+// and reports a refused password; Login::CLoginEnd hands over to the settings phase.
+
+#include "agent/engine/ActionFamilies.h"
+#include "agent/engine/LoginDialogs.h"
+
+namespace Settings {
+class CFacebookSettings;
+}
+
+namespace Login {
+
+// What the login tells the run controller and leaves in the run state.
+class ILoginController {
+public:
+    // ok = 0 aborts the run (refused password); ok = 1 starts the settings phase.
+    virtual void LoginFinished(int ok) = 0;
+    // The account whose password was refused (for the report or the chooser's failed form).
+    virtual void SetFailedLogin(const QString& id, const QString& email) = 0;
+    // The account as logged in: id and user name read from the site.
+    virtual void SetLoggedInAccount(const CUser& account) = 0;
+    // Another account is being logged out: keeps the run state as it is until this login ends.
+    virtual void LockRunState() = 0;
+
+protected:
+    ~ILoginController() = default;
+};
+
+// Everything a login action needs besides its account; none of it is owned. The dialogs may be
+// null (then the checkpoint is not shown and no new password can be given).
+struct CLoginServices {
+    ILoginController* controller = nullptr;
+    IBrowserDlg* browserDialog = nullptr;
+    INewSitePasswordDlg* newPasswordDialog = nullptr;
+    // Receives the logged-in account's profile address.
+    Settings::CFacebookSettings* facebook = nullptr;
+};
+
+class CLogin : public CWebLoginAction {
+public:
+    CLogin(const CUser& user, const CLoginServices& services);
+    // Closes the browser dialog with Cancel when it is still open.
+    ~CLogin() override;
+
+    // The Facebook home page with the login step.
+    int Run() override;
+    CWebAction* Clone() override;
+    QString GetName() const override { return QStringLiteral("CLogin"); }
+
+    // The step: 1 once the right account is logged in.
+    static int LoginStep(Mshtml::CDispatchDriver& document, CWebAction* action);
+    // The browser dialog's callback on a checkpoint page (data: the CLogin); non-zero closes.
+    static int CheckpointCallback(void* data);
+
+    // Set after the form was submitted for an account with no id yet: the next logged-in page
+    // is taken as that account. (Kept here rather than in CWebLoginAction: the other networks'
+    // logins do not use it yet.)
+    int m_acceptAnyAccount = 0;
+    // The checkpoint page may be shown to the user once per attempt.
+    int m_mayShowCheckpoint = 1;
+
+private:
+    int Step(Mshtml::CDispatchDriver& document);
+    int Checkpoint(const Mshtml::CDispatchDriver& bar);
+
+    CLoginServices m_services;
+    // The browser dialog is open on this action's behalf.
+    int m_dialogShown = 0;
+    // A refused password is reported once per attempt.
+    int m_refusalReported = 0;
+};
+
+class CLoginEnd : public CWebAction {
+public:
+    explicit CLoginEnd(ILoginController* controller);
+    int Run() override;
+    CWebAction* Clone() override { return new CLoginEnd(m_controller); }
+    QString GetName() const override { return QStringLiteral("CLoginEnd"); }
+
+private:
+    ILoginController* m_controller;
+};
+
+// Page readers, also used by the profile actions.
+// The navigation bar ("pagehead", else "pagelet_bluebar"): only on a logged-in session's pages.
+Mshtml::CDispatchDriver GetBlueBar(const Mshtml::CDispatchDriver& document);
+// The logged-in user's numeric id from a head script ("user":"<digits>", blanks ignored), else
+// the value of the first element named "targetid"; empty when none.
+QString GetUserId(const Mshtml::CDispatchDriver& document);
+// The user's display name from the navigation bar; empty without it.
+QString GetUserName(const Mshtml::CDispatchDriver& document);
+// The address of the user's profile "about" page; empty without the navigation bar.
+QString GetProfileUrl(const Mshtml::CDispatchDriver& document);
+
+} // namespace Login

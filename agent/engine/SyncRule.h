@@ -1,0 +1,55 @@
+#pragma once
+
+// The synchronisation rule every DOM control follows (Sync): read the page, fill the property,
+// and in an update write the policy value when it is wanted and allowed.
+//
+//  1. control not found: 0 (try again at the next tick);
+//  2. review: site and policy value become the page value; done when that value is known;
+//  3. update: the site value becomes the page value; done when there is nothing to write (an
+//     undefined policy value, an equal page value, or a value the control never writes);
+//  4. an unattended job only fixes violations (Engine::OnlyFixViolations): a page value that
+//     does not violate the policy is left as it is;
+//  5. otherwise the control's writer decides.
+
+#include "agent/engine/ControlContext.h"
+#include "agent/engine/EngineState.h"
+
+#include "agent/policy/PropertyT.h"
+
+#include <functional>
+
+namespace Mshtml {
+
+struct CSyncSteps {
+    bool found = false;
+    // The control's undefined value (nothing read).
+    int undefined = -1;
+    std::function<int()> read;
+    std::function<int(int policy)> write;
+    // The violation test of the property's kind: the page value is wider than the policy.
+    std::function<bool(int site, int policy)> violates;
+    // Values the control never writes (Specific People and Custom for the audiences).
+    std::function<bool(int policy)> neverWritten;
+};
+
+template <typename T> int SyncProperty(Settings::CPropertyT<T>& property, const CSyncSteps& steps)
+{
+    if (!steps.found)
+        return 0;
+    const int site = steps.read();
+    property.m_site = static_cast<T>(site);
+    if (Engine::State().reviewMode != 0) {
+        property.m_policy = static_cast<T>(site);
+        return site != steps.undefined ? 1 : 0;
+    }
+    const int policy = static_cast<int>(property.m_policy);
+    if (policy == steps.undefined || site == policy)
+        return 1;
+    if (steps.neverWritten && steps.neverWritten(policy))
+        return 1;
+    if (Engine::OnlyFixViolations() && !steps.violates(site, policy))
+        return 1;
+    return steps.write(policy);
+}
+
+} // namespace Mshtml
