@@ -129,11 +129,11 @@ private:
 };
 
 #define LUMIVEIL_COM_REFCOUNT                                                                                          \
-    ULONG AddRef() override                                                                                            \
+    ::Platform::Com::ULONG AddRef() override                                                                           \
     {                                                                                                                  \
         return AddRefImpl();                                                                                           \
     }                                                                                                                  \
-    ULONG Release() override                                                                                           \
+    ::Platform::Com::ULONG Release() override                                                                          \
     {                                                                                                                  \
         return ReleaseImpl();                                                                                          \
     }

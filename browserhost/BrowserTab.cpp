@@ -1,0 +1,257 @@
+#include "browserhost/BrowserTab.h"
+
+#include "browserhost/Keeper.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace BrowserHost {
+
+namespace {
+const QString kBlank = QStringLiteral("about:blank");
+}
+
+std::shared_ptr<CBrowserTab> CBrowserTab::Open(QString* error)
+{
+    // A keeper that is just ending its idle minute may drop us: one more try reaches a new one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ConnectKeeper(error);
+        if (fd < 0)
+            return nullptr;
+        std::shared_ptr<CBrowserTab> tab(new CBrowserTab);
+        tab->m_cdp = std::make_unique<CCdpConnection>(fd, fd);
+        CBrowserTab* raw = tab.get();
+        tab->m_cdp->SetEventHandler([raw](const QString& method, const QJsonObject& params, const QString& session) {
+            raw->onEvent(method, params, session);
+        });
+        tab->m_cdp->SetClosedHandler([raw] { raw->notify(); });
+        tab->m_cdp->Start();
+        QJsonObject result;
+        if (!tab->call(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), kBlank } }, &result, error))
+            continue;
+        tab->m_target = result.value(QLatin1String("targetId")).toString();
+        if (!tab->call(QStringLiteral("Target.attachToTarget"),
+                { { QStringLiteral("targetId"), tab->m_target }, { QStringLiteral("flatten"), true } }, &result, error))
+            continue;
+        tab->m_session = result.value(QLatin1String("sessionId")).toString();
+        if (!tab->call(QStringLiteral("Page.enable"), {}, nullptr, error))
+            continue;
+        return tab;
+    }
+    return nullptr;
+}
+
+CBrowserTab::~CBrowserTab()
+{
+    if (m_cdp && !m_cdp->IsClosed() && !m_target.isEmpty())
+        m_cdp->Post(QStringLiteral("Target.closeTarget"), { { QStringLiteral("targetId"), m_target } }, QString());
+    m_cdp.reset();
+}
+
+bool CBrowserTab::call(
+    const QString& method, const QJsonObject& params, QJsonObject* result, QString* error, int timeoutMs)
+{
+    const bool browserLevel = method.startsWith(QLatin1String("Target."));
+    return m_cdp->Call(method, params, browserLevel ? QString() : m_session, result, error, timeoutMs);
+}
+
+void CBrowserTab::notify()
+{
+    {
+        std::lock_guard lock(m_newsMutex);
+        ++m_newsCount;
+    }
+    m_news.notify_all();
+}
+
+void CBrowserTab::WaitForNews(int ms)
+{
+    std::unique_lock lock(m_newsMutex);
+    const std::uint64_t seen = m_newsCount;
+    m_news.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_newsCount != seen; });
+}
+
+void CBrowserTab::onEvent(const QString& method, const QJsonObject& params, const QString& session)
+{
+    if (session != m_session)
+        return;
+    const QString frameId = params.value(QLatin1String("frameId")).toString();
+    if (method == QLatin1String("Page.frameStartedLoading")) {
+        if (frameId == m_target)
+            m_loading = true;
+    } else if (method == QLatin1String("Page.frameStoppedLoading")) {
+        if (frameId == m_target)
+            m_loading = false;
+    } else if (method == QLatin1String("Page.frameNavigated")) {
+        const QJsonObject frame = params.value(QLatin1String("frame")).toObject();
+        if (!frame.contains(QLatin1String("parentId"))) {
+            m_pending = false;
+            m_hasDocument = true;
+        }
+    } else if (method == QLatin1String("Inspector.detached") || method == QLatin1String("Target.detachedFromTarget")) {
+        m_cdp->Close();
+    }
+    notify();
+}
+
+bool CBrowserTab::Navigate(const QString& url)
+{
+    if (m_cdp->IsClosed())
+        return false;
+    m_pending = true;
+    // The reply comes only when the new document commits (or fails); nobody waits for it:
+    // the state follows from the frame events.
+    return m_cdp->Post(QStringLiteral("Page.navigate"), { { QStringLiteral("url"), url } }, m_session);
+}
+
+bool CBrowserTab::SetLocation(const QString& url)
+{
+    if (m_cdp->IsClosed())
+        return false;
+    m_pending = true;
+    QJsonObject evaluated;
+    const QString expression
+        = QStringLiteral("location.href = %1; true")
+              .arg(QString::fromUtf8(QJsonDocument(QJsonArray { url }).toJson(QJsonDocument::Compact))
+                       .mid(1)
+                       .chopped(1));
+    const bool set
+        = call(QStringLiteral("Runtime.evaluate"), { { QStringLiteral("expression"), expression } }, &evaluated)
+        && !evaluated.contains(QLatin1String("exceptionDetails"));
+    if (!set)
+        m_pending = false;
+    return set;
+}
+
+bool CBrowserTab::Stop()
+{
+    if (!call(QStringLiteral("Page.stopLoading"), {}))
+        return false;
+    // A stopped navigation leaves the tab idle; a document that was there stays.
+    m_pending = false;
+    m_loading = false;
+    notify();
+    return true;
+}
+
+bool CBrowserTab::IsBusy() const
+{
+    return !m_cdp->IsClosed() && (m_pending || m_loading);
+}
+
+bool CBrowserTab::HasDocument() const
+{
+    return m_hasDocument && !m_cdp->IsClosed();
+}
+
+bool CBrowserTab::IsClosed() const
+{
+    return m_cdp->IsClosed();
+}
+
+bool CBrowserTab::ReadyState(QString* state)
+{
+    if (!HasDocument())
+        return false;
+    if (m_pending) {
+        *state = QStringLiteral("uninitialized");
+        return true;
+    }
+    QJsonObject result;
+    if (!call(QStringLiteral("Runtime.evaluate"),
+            { { QStringLiteral("expression"), QStringLiteral("String(document.readyState)") },
+                { QStringLiteral("returnByValue"), true } },
+            &result))
+        return false;
+    if (result.contains(QLatin1String("exceptionDetails")))
+        return false;
+    // A navigation may have started while we asked: then the answer is about the old page.
+    if (m_pending) {
+        *state = QStringLiteral("uninitialized");
+        return true;
+    }
+    *state = result.value(QLatin1String("result")).toObject().value(QLatin1String("value")).toString();
+    return true;
+}
+
+bool CBrowserTab::DocumentObject(QString* objectId)
+{
+    QJsonObject result;
+    if (!call(QStringLiteral("Runtime.evaluate"), { { QStringLiteral("expression"), QStringLiteral("document") } },
+            &result))
+        return false;
+    *objectId = result.value(QLatin1String("result")).toObject().value(QLatin1String("objectId")).toString();
+    return !objectId->isEmpty();
+}
+
+bool CBrowserTab::CallFunctionOn(
+    const QString& objectId, const QString& function, const QJsonArray& args, QJsonObject* result, QString* exception)
+{
+    QJsonObject reply;
+    QString error;
+    if (!call(QStringLiteral("Runtime.callFunctionOn"),
+            { { QStringLiteral("objectId"), objectId }, { QStringLiteral("functionDeclaration"), function },
+                { QStringLiteral("arguments"), args } },
+            &reply, &error))
+        return false;
+    if (reply.contains(QLatin1String("exceptionDetails"))) {
+        const QJsonObject details = reply.value(QLatin1String("exceptionDetails")).toObject();
+        *exception
+            = details.value(QLatin1String("exception")).toObject().value(QLatin1String("description")).toString();
+        if (exception->isEmpty())
+            *exception = details.value(QLatin1String("text")).toString();
+        *result = QJsonObject();
+        return true;
+    }
+    exception->clear();
+    *result = reply.value(QLatin1String("result")).toObject();
+    return true;
+}
+
+bool CBrowserTab::ArrayItems(const QString& objectId, QList<QJsonObject>* items)
+{
+    QJsonObject reply;
+    if (!call(QStringLiteral("Runtime.getProperties"),
+            { { QStringLiteral("objectId"), objectId }, { QStringLiteral("ownProperties"), true } }, &reply))
+        return false;
+    QList<std::pair<int, QJsonObject>> indexed;
+    for (const QJsonValue& p : reply.value(QLatin1String("result")).toArray()) {
+        const QJsonObject prop = p.toObject();
+        bool isIndex = false;
+        const int index = prop.value(QLatin1String("name")).toString().toInt(&isIndex);
+        if (isIndex && index >= 0)
+            indexed.append({ index, prop.value(QLatin1String("value")).toObject() });
+    }
+    std::sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    items->clear();
+    for (const auto& [index, value] : indexed)
+        items->append(value);
+    return true;
+}
+
+void CBrowserTab::ReleaseObject(const QString& objectId)
+{
+    if (!m_cdp->IsClosed())
+        m_cdp->Post(QStringLiteral("Runtime.releaseObject"), { { QStringLiteral("objectId"), objectId } }, m_session);
+}
+
+bool CBrowserTab::DispatchMouse(const QString& type, int x, int y)
+{
+    return call(QStringLiteral("Input.dispatchMouseEvent"),
+        { { QStringLiteral("type"), type }, { QStringLiteral("x"), x }, { QStringLiteral("y"), y },
+            { QStringLiteral("button"), QStringLiteral("left") },
+            { QStringLiteral("buttons"), type == QLatin1String("mouseReleased") ? 0 : 1 },
+            { QStringLiteral("clickCount"), 1 } });
+}
+
+void CBrowserTab::Close()
+{
+    if (!m_cdp->IsClosed() && !m_target.isEmpty())
+        call(
+            QStringLiteral("Target.closeTarget"), { { QStringLiteral("targetId"), m_target } }, nullptr, nullptr, 2000);
+    m_target.clear();
+    m_cdp->Close();
+}
+
+} // namespace BrowserHost

@@ -1,0 +1,80 @@
+#pragma once
+
+// One browser tab of a host, driven over the DevTools protocol through the keeper: the
+// navigation state the host reports (IE's document states and Busy), and the remote object
+// calls the DOM proxies make.
+
+#include "browserhost/CdpConnection.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace BrowserHost {
+
+class CBrowserTab {
+public:
+    // Connects to the keeper (starting it when needed) and opens a new tab.
+    static std::shared_ptr<CBrowserTab> Open(QString* error = nullptr);
+    ~CBrowserTab();
+
+    // Starts a navigation; true once the browser was asked. Until the new document commits
+    // the tab has the state "uninitialized".
+    bool Navigate(const QString& url);
+    // Navigates by setting the current document's location (the document's URL put).
+    bool SetLocation(const QString& url);
+    bool Stop();
+    bool IsBusy() const;
+    // Whether any document was committed in this tab (a fresh tab has none).
+    bool HasDocument() const;
+    // The document's readyState as the page reports it; "uninitialized" while a navigation
+    // is pending; false when there is no document or the page does not answer.
+    bool ReadyState(QString* state);
+    // A new remote reference to the current document.
+    bool DocumentObject(QString* objectId);
+
+    // Runtime.callFunctionOn with this = objectId; *result is the call's RemoteObject, and
+    // *exception the thrown text when the function threw.
+    bool CallFunctionOn(const QString& objectId, const QString& function, const QJsonArray& args, QJsonObject* result,
+        QString* exception);
+    // The own indexed properties of an array object, as RemoteObjects in order.
+    bool ArrayItems(const QString& objectId, QList<QJsonObject>* items);
+    void ReleaseObject(const QString& objectId);
+    // A real mouse event at client (viewport) coordinates: "mousePressed", "mouseReleased"
+    // or "mouseMoved".
+    bool DispatchMouse(const QString& type, int x, int y);
+
+    // Empties the page (the host's last act) and closes the tab.
+    void Close();
+    bool IsClosed() const;
+
+    // Waits up to ms for any news from the browser (a state change, an event).
+    void WaitForNews(int ms);
+
+    QString SessionId() const { return m_session; }
+    QString TargetId() const { return m_target; }
+
+private:
+    CBrowserTab() = default;
+    void onEvent(const QString& method, const QJsonObject& params, const QString& session);
+    bool call(const QString& method, const QJsonObject& params, QJsonObject* result = nullptr, QString* error = nullptr,
+        int timeoutMs = 10000);
+    void notify();
+
+    std::unique_ptr<CCdpConnection> m_cdp;
+    QString m_target;
+    QString m_session;
+    std::atomic<bool> m_pending { false };
+    std::atomic<bool> m_loading { false };
+    std::atomic<bool> m_hasDocument { false };
+    std::mutex m_newsMutex;
+    std::condition_variable m_news;
+    std::uint64_t m_newsCount = 0;
+};
+
+} // namespace BrowserHost

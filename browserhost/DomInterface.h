@@ -1,0 +1,31 @@
+#pragma once
+
+// What the DOM proxies of the browser host answer, beyond the page's own members, for both
+// sides of the process boundary.
+//
+// Every document, element, collection and style object the host hands out is an automation
+// object: GetIDsOfNames gives an id for any member name (ids are per host and stable), and
+// Invoke reads, writes or calls that member of the live page object, through small in-page
+// shims for members only Internet Explorer has (readyStateValue, isDisabled, removeNode,
+// getAdjacentText, all, document, item by name, getAttribute's flags). A member the page
+// object lacks gives DISP_E_MEMBERNOTFOUND; a script error in the page DISP_E_EXCEPTION.
+//
+// Two members of this system's own, with fixed ids on every DOM object:
+//   lumiveilCallFunction(source, args...): runs the JavaScript function text `source` in the
+//     page with `this` = the object and the given arguments (DOM objects of the same host may
+//     be passed), and returns its result: a primitive, a DOM object, or a list (a returned
+//     array becomes a list of its items). One round trip for a whole search.
+//   lumiveilMouse(htmlWindow, type, x, y): a real mouse event in the host's page through the
+//     browser's input pipeline, at client coordinates; type is "down", "up" or "move";
+//     htmlWindow must be the host's GetHtmlWindow handle (E_INVALIDARG otherwise).
+
+#include "platform/com/Dispatch.h"
+
+namespace BrowserHost {
+
+inline constexpr Platform::Com::DISPID DISPID_LV_CALLFUNCTION = 0x4C560001;
+inline constexpr Platform::Com::DISPID DISPID_LV_MOUSE = 0x4C560002;
+inline constexpr const char* kCallFunctionName = "lumiveilCallFunction";
+inline constexpr const char* kMouseName = "lumiveilMouse";
+
+} // namespace BrowserHost

@@ -1,0 +1,103 @@
+#pragma once
+
+// The browser host's COM interface, for both sides of the process boundary: its identities,
+// its members with their dispatch ids (one table, used by the serving object and by the
+// client's typed proxy alike), and how a client creates a host.
+//
+// Using it from the engine:
+//   ComPtr<IBrowserHost> host;
+//   if (SUCCEEDED(BrowserHost::CreateBrowserHost(&host))) {
+//       host->SetMinimized(VARIANT_FALSE);
+//       host->Navigate(url);
+//       ComPtr<IDispatch> document;
+//       if (SUCCEEDED(host->GetDocument(&document)))   // only once readyState is "complete"
+//           GetProperty(document.Get(), "body", &body); // every call crosses to the host
+//   }
+// DOM objects answer the page's members by name (see DomInterface.h for the two members of
+// this system's own: running a function in the page, and real mouse events).
+
+#include "platform/com/Dispatch.h"
+
+#include <cstdint>
+
+namespace BrowserHost {
+
+using Platform::Com::ComPtr;
+using Platform::Com::DISPID;
+using Platform::Com::HRESULT;
+using Platform::Com::IDispatch;
+using Platform::Com::VARIANT_BOOL;
+
+inline const Platform::Com::CLSID CLSID_BrowserHost = Platform::Com::MakeGuid("{3DBCD6E9-2148-4D51-91ED-ECB225C47E08}");
+inline const Platform::Com::IID IID_IBrowserHost = Platform::Com::MakeGuid("{C10152FE-6CC4-445E-8365-34EC27D777BF}");
+inline const Platform::Com::GUID LIBID_BrowserHostLib
+    = Platform::Com::MakeGuid("{607EDD1C-B9EC-4963-B944-D29D45DA6272}");
+inline const Platform::Com::GUID APPID_BrowserHost = Platform::Com::MakeGuid("{F4C32DC8-3675-4435-B302-94E85FA4D870}");
+
+// Dispatch ids 1 to 9 are the interface; 100 and up are the host's diagnostics (the progress
+// marker of the current navigation, as the hidden marker control shows it, and the number of
+// navigations the host has started), which tests read.
+enum BrowserHostMember : DISPID {
+    kNavigate = 1,
+    kGetDocument = 2,
+    kStop = 3,
+    kSetVisible = 4,
+    kIsBusy = 5,
+    kSetMinimized = 6,
+    kGetHtmlWindow = 7,
+    kGetControlWindow = 8,
+    kGetWindow = 9,
+    kProgressMarker = 100,
+    kNavigationCount = 101,
+};
+
+struct BrowserHostMemberName {
+    const char* name;
+    DISPID id;
+};
+inline constexpr BrowserHostMemberName kBrowserHostMembers[] = {
+    { "Navigate", kNavigate },
+    { "GetDocument", kGetDocument },
+    { "Stop", kStop },
+    { "SetVisible", kSetVisible },
+    { "IsBusy", kIsBusy },
+    { "SetMinimized", kSetMinimized },
+    { "GetHtmlWindow", kGetHtmlWindow },
+    { "GetControlWindow", kGetControlWindow },
+    { "GetWindow", kGetWindow },
+    { "ProgressMarker", kProgressMarker },
+    { "NavigationCount", kNavigationCount },
+};
+
+class IBrowserHost : public IDispatch {
+public:
+    virtual HRESULT Navigate(const QString& url) = 0;
+    // E_FAIL (and *document untouched) unless the page's readyState is "complete".
+    virtual HRESULT GetDocument(ComPtr<IDispatch>* document) = 0;
+    virtual HRESULT Stop() = 0;
+    virtual HRESULT SetVisible(VARIANT_BOOL visible) = 0;
+    virtual HRESULT IsBusy(VARIANT_BOOL* busy) = 0;
+    virtual HRESULT SetMinimized(VARIANT_BOOL minimized) = 0;
+    virtual HRESULT GetHtmlWindow(std::int32_t* handle) = 0;
+    virtual HRESULT GetControlWindow(std::int32_t* handle) = 0;
+    virtual HRESULT GetWindow(std::int32_t* handle) = 0;
+
+protected:
+    ~IBrowserHost() = default;
+};
+
+// Name lookup over the member table (without regard to case).
+HRESULT BrowserHostIdOfName(const QString& name, DISPID* id);
+// The serving side: a dispatch call on a host, decoded from the table into the typed method.
+HRESULT InvokeBrowserHost(
+    IBrowserHost& host, DISPID id, const QList<Platform::Com::CVariant>& args, Platform::Com::CVariant* result);
+
+// Makes IID_IBrowserHost available on remote objects (idempotent).
+void RegisterBrowserHostProxy();
+// Creates a host object (the host program is started by the COM layer when needed).
+HRESULT CreateBrowserHost(ComPtr<IBrowserHost>* host);
+// A host's diagnostics (see above); empty on failure.
+QString BrowserHostProgressMarker(IBrowserHost* host);
+int BrowserHostNavigationCount(IBrowserHost* host);
+
+} // namespace BrowserHost

@@ -1,0 +1,397 @@
+#include "TestPages.h"
+
+#include "browserhost/DomInterface.h"
+#include "browserhost/HostRegistration.h"
+#include "browserhost/IBrowserHost.h"
+#include "platform/com/Activation.h"
+#include "platform/registry/Registry.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace Platform::Com;
+using namespace BrowserHost;
+using BrowserHostTest::CTestPages;
+
+namespace {
+
+// Processes whose program file has this name (as the agent's clean-up finds them), limited
+// to those of this test's environment so that tests running side by side stay apart.
+QList<pid_t> processesNamed(const QString& name)
+{
+    const QByteArray ours = QByteArray("XDG_RUNTIME_DIR=") + qgetenv("XDG_RUNTIME_DIR");
+    QList<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromLocal8Bit(comm.readAll()).trimmed() != name.left(15))
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(ours))
+            pids << pid;
+    }
+    return pids;
+}
+
+bool waitForExit(pid_t pid, int timeoutMs)
+{
+    const int fd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return true;
+    pollfd p { fd, POLLIN, 0 };
+    const int n = ::poll(&p, 1, timeoutMs);
+    ::close(fd);
+    return n == 1;
+}
+
+// One environment, registration, web server and warm browser for the whole suite: every
+// test creates its own hosts, as the engine does for every attempt.
+class BrowserHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_env = new LumiveilTest::TestEnvironment;
+        qputenv("LUMIVEIL_HOST_IDLE_MS", "300");
+        qputenv("LUMIVEIL_KEEPER_IDLE_MS", "4000");
+        Platform::RegistryResetForTesting();
+        ASSERT_EQ(RegisterHost(LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/LumiveilQuery")), S_OK);
+        s_pages = new CTestPages;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pages;
+        s_pages = nullptr;
+        Platform::RegistryResetForTesting();
+        delete s_env;
+        s_env = nullptr;
+    }
+    void TearDown() override { setGoogleDomain(QString()); }
+
+    static void setGoogleDomain(const QString& domain)
+    {
+        Platform::CRegKey key;
+        key.Create(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\Vantorel\\Lumiveil\\BrowserHost"));
+        if (domain.isEmpty())
+            key.DeleteValue(QStringLiteral("GoogleDomain"));
+        else
+            key.SetStringValue(QStringLiteral("GoogleDomain"), domain);
+    }
+
+    static ComPtr<IBrowserHost> newHost()
+    {
+        ComPtr<IBrowserHost> host;
+        EXPECT_EQ(CreateBrowserHost(&host), S_OK);
+        return host;
+    }
+
+    // Polls the host as the engine's tick does, until the document is complete.
+    static ComPtr<IDispatch> waitForDocument(IBrowserHost* host, int timeoutMs = 15000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ComPtr<IDispatch> document;
+        while (timer.elapsed() < timeoutMs) {
+            if (SUCCEEDED(host->GetDocument(&document)))
+                return document;
+        }
+        return {};
+    }
+
+    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            if (condition())
+                return true;
+        }
+        return condition();
+    }
+
+    static CVariant get(IDispatch* object, const char* name)
+    {
+        CVariant value;
+        EXPECT_EQ(GetProperty(object, QString::fromLatin1(name), &value), S_OK) << name;
+        return value;
+    }
+    static CVariant call(IDispatch* object, const char* name, const QList<CVariant>& args = {})
+    {
+        CVariant value;
+        EXPECT_EQ(CallMethod(object, QString::fromLatin1(name), args, &value), S_OK) << name;
+        return value;
+    }
+
+    static inline LumiveilTest::TestEnvironment* s_env = nullptr;
+    static inline CTestPages* s_pages = nullptr;
+};
+
+TEST_F(BrowserHostTest, GetDocumentOnlyOnceTheDocumentIsComplete)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->SetMinimized(VARIANT_FALSE), S_OK);
+
+    // A fresh browser has no document: E_FAIL, and the output is left alone.
+    ComPtr<IDispatch> document;
+    EXPECT_EQ(host->GetDocument(&document), E_FAIL);
+    EXPECT_FALSE(document);
+    std::int32_t handle = -1;
+    ASSERT_EQ(host->GetHtmlWindow(&handle), S_OK);
+    EXPECT_EQ(handle, 0);
+    ASSERT_EQ(host->GetWindow(&handle), S_OK);
+    EXPECT_NE(handle, 0);
+    VARIANT_BOOL busy = VARIANT_TRUE;
+    ASSERT_EQ(host->IsBusy(&busy), S_OK);
+    EXPECT_EQ(busy, VARIANT_FALSE);
+
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    document = waitForDocument(host.Get());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(get(document.Get(), "readyState").toString(), QStringLiteral("complete"));
+    EXPECT_EQ(get(document.Get(), "URL").toString(), s_pages->url("/small"));
+    EXPECT_TRUE(waitUntil([&] { return BrowserHostProgressMarker(host.Get()) == QStringLiteral("10"); }, 5000));
+    EXPECT_EQ(BrowserHostNavigationCount(host.Get()), 1);
+    ASSERT_EQ(host->GetHtmlWindow(&handle), S_OK);
+    EXPECT_NE(handle, 0);
+}
+
+TEST_F(BrowserHostTest, PageStatesDecideReadiness)
+{
+    struct Case {
+        const char* path;
+        bool ready; // GetDocument succeeds eventually
+        bool renavigates; // the handler navigates again while the page stays unready
+    };
+    const Case cases[] = {
+        { "/never", false, true }, // never starts: "uninitialized"
+        { "/loading", false, true }, // stuck while loading
+        { "/interactive", false, false }, // "interactive" is not ready, but not renavigated
+        { "/uppercase", true, false }, // "Complete" counts as complete
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ComPtr<IBrowserHost> host = newHost();
+        ASSERT_TRUE(host);
+        ASSERT_EQ(host->Navigate(s_pages->url(c.path)), S_OK);
+        if (c.ready) {
+            EXPECT_TRUE(waitForDocument(host.Get(), 10000));
+        } else if (c.renavigates) {
+            // Every two seconds the unready page is stopped and navigated again.
+            EXPECT_TRUE(waitUntil([&] { return BrowserHostNavigationCount(host.Get()) >= 2; }, 8000));
+            ComPtr<IDispatch> document;
+            EXPECT_EQ(host->GetDocument(&document), E_FAIL);
+            EXPECT_FALSE(document);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return BrowserHostProgressMarker(host.Get()) == QStringLiteral("10"); }, 8000));
+            ComPtr<IDispatch> document;
+            EXPECT_EQ(host->GetDocument(&document), E_FAIL);
+            EXPECT_EQ(BrowserHostNavigationCount(host.Get()), 1);
+        }
+    }
+}
+
+TEST_F(BrowserHostTest, GoogleDomainTakesTheBlankPageRoute)
+{
+    // Any host name containing the configured domain, in any case, takes the route.
+    setGoogleDomain(QStringLiteral("127.0.0.1"));
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ComPtr<IDispatch> document = waitForDocument(host.Get());
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(waitUntil([&] { return BrowserHostProgressMarker(host.Get()) == QStringLiteral("10"); }, 5000));
+    // about:blank first, then the address set as the document's URL.
+    EXPECT_EQ(BrowserHostNavigationCount(host.Get()), 2);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            ComPtr<IDispatch> d;
+            return SUCCEEDED(host->GetDocument(&d)) && get(d.Get(), "URL").toString() == s_pages->url("/small");
+        },
+        5000));
+
+    // A second navigation in the same browser has a document already: no blank page.
+    ASSERT_EQ(host->Navigate(s_pages->url("/small?again")), S_OK);
+    EXPECT_TRUE(waitUntil([&] { return BrowserHostNavigationCount(host.Get()) == 3; }, 5000));
+}
+
+TEST_F(BrowserHostTest, DomMembersOfTheInternetExplorerModel)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+
+    ComPtr<IDispatch> box = call(doc.Get(), "getElementById", { CVariant("box") }).toDispatch();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(get(box.Get(), "className").toString(), QStringLiteral(" Panel  main "));
+    EXPECT_EQ(get(box.Get(), "id").toString(), QStringLiteral("box"));
+    EXPECT_EQ(get(box.Get(), "tagName").toString(), QStringLiteral("DIV"));
+    EXPECT_EQ(get(box.Get(), "readyStateValue").toInt(), 4);
+    EXPECT_EQ(call(box.Get(), "getAdjacentText", { CVariant("afterBegin") }).toString(), QStringLiteral("First"));
+    EXPECT_EQ(call(box.Get(), "getAttribute", { CVariant("class"), CVariant(0) }).toString(),
+        QStringLiteral(" Panel  main "));
+    EXPECT_TRUE(call(box.Get(), "getAttribute", { CVariant("nothing"), CVariant(0) }).isEmpty());
+    EXPECT_TRUE(call(box.Get(), "hasChildNodes").toBool());
+    ComPtr<IDispatch> style = get(box.Get(), "style").toDispatch();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(get(style.Get(), "display").toString(), QStringLiteral("none"));
+    ComPtr<IDispatch> owner = get(box.Get(), "document").toDispatch();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(get(owner.Get(), "readyState").toString(), QStringLiteral("complete"));
+    EXPECT_EQ(get(get(box.Get(), "parentElement").toDispatch().Get(), "tagName").toString(), QStringLiteral("BODY"));
+
+    ComPtr<IDispatch> items = call(doc.Get(), "getElementsByTagName", { CVariant("li") }).toDispatch();
+    ASSERT_TRUE(items);
+    EXPECT_EQ(get(items.Get(), "length").toInt(), 3);
+    EXPECT_EQ(get(call(items.Get(), "item", { CVariant(1) }).toDispatch().Get(), "innerText").toString(),
+        QStringLiteral("2"));
+    ComPtr<IDispatch> list = call(doc.Get(), "getElementById", { CVariant("list") }).toDispatch();
+    EXPECT_EQ(get(get(list.Get(), "children").toDispatch().Get(), "length").toInt(), 3);
+    EXPECT_EQ(get(get(list.Get(), "all").toDispatch().Get(), "length").toInt(), 3);
+    ComPtr<IDispatch> all = get(doc.Get(), "all").toDispatch();
+    ASSERT_TRUE(all);
+    EXPECT_GT(get(all.Get(), "length").toInt(), 15);
+    EXPECT_EQ(get(call(doc.Get(), "getElementsByName", { CVariant("who") }).toDispatch().Get(), "length").toInt(), 1);
+
+    ComPtr<IDispatch> name = call(doc.Get(), "getElementById", { CVariant("name") }).toDispatch();
+    EXPECT_EQ(get(name.Get(), "value").toString(), QStringLiteral("ann"));
+    ASSERT_EQ(PutProperty(name.Get(), QStringLiteral("value"), CVariant("bob")), S_OK);
+    EXPECT_EQ(get(name.Get(), "value").toString(), QStringLiteral("bob"));
+    EXPECT_EQ(get(name.Get(), "type").toString(), QStringLiteral("text"));
+    ComPtr<IDispatch> agree = call(doc.Get(), "getElementById", { CVariant("agree") }).toDispatch();
+    EXPECT_TRUE(get(agree.Get(), "disabled").toBool());
+    EXPECT_TRUE(get(agree.Get(), "isDisabled").toBool());
+    ASSERT_EQ(PutProperty(agree.Get(), QStringLiteral("checked"), CVariant(true)), S_OK);
+    EXPECT_TRUE(get(agree.Get(), "checked").toBool());
+    ComPtr<IDispatch> inner = call(doc.Get(), "getElementById", { CVariant("inner") }).toDispatch();
+    EXPECT_FALSE(get(inner.Get(), "disabled").toBool());
+    EXPECT_TRUE(get(inner.Get(), "isDisabled").toBool()); // inside a disabled fieldset
+    ComPtr<IDispatch> pick = call(doc.Get(), "getElementById", { CVariant("pick") }).toDispatch();
+    EXPECT_EQ(get(pick.Get(), "selectedIndex").toInt(), 1);
+    ASSERT_EQ(PutProperty(pick.Get(), QStringLiteral("selectedIndex"), CVariant(0)), S_OK);
+    EXPECT_EQ(get(pick.Get(), "selectedIndex").toInt(), 0);
+    ComPtr<IDispatch> form = call(doc.Get(), "getElementById", { CVariant("f") }).toDispatch();
+    EXPECT_TRUE(get(form.Get(), "action").toString().endsWith(QStringLiteral("/small#sent")));
+    EXPECT_TRUE(get(call(doc.Get(), "getElementById", { CVariant("link") }).toDispatch().Get(), "href")
+                    .toString()
+                    .endsWith(QStringLiteral("/small?x=1")));
+    ComPtr<IDispatch> rect = call(box.Get(), "getBoundingClientRect").toDispatch();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(get(rect.Get(), "width").toInt(), 0); // display:none
+
+    // Unknown members and script errors are errors, not values.
+    CVariant unused;
+    EXPECT_EQ(GetProperty(box.Get(), QStringLiteral("noSuchMember"), &unused), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(CallMethod(doc.Get(), QStringLiteral("querySelector"), { CVariant("[[[") }, &unused), DISP_E_EXCEPTION);
+
+    // removeNode(false) keeps the children in place; outerHTML shows the result.
+    ComPtr<IDispatch> bold = call(doc.Get(), "getElementsByTagName", { CVariant("b") }).toDispatch();
+    ComPtr<IDispatch> b = call(bold.Get(), "item", { CVariant(0) }).toDispatch();
+    call(b.Get(), "removeNode", { CVariant(false) });
+    EXPECT_EQ(get(box.Get(), "outerHTML").toString().count(QStringLiteral("<b>")), 0);
+    EXPECT_EQ(get(box.Get(), "innerText").toString(), QStringLiteral("Firstboldtail"));
+
+    // Submit reaches the form even though an input is named "submit".
+    call(form.Get(), "submit");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            ComPtr<IDispatch> d;
+            return SUCCEEDED(host->GetDocument(&d))
+                && get(d.Get(), "URL").toString().contains(QStringLiteral("who=bob"));
+        },
+        10000));
+}
+
+TEST_F(BrowserHostTest, FunctionsRunInThePageInOneCall)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+    const QString findByClass = QStringLiteral("function (tag, cls) { return Array.from(this.getElementsByTagName(tag))"
+                                               ".filter(e => e.className.trim().toLowerCase() === cls); }");
+    CVariant found = call(doc.Get(), kCallFunctionName, { CVariant(findByClass), CVariant("li"), CVariant("item") });
+    ASSERT_EQ(found.type(), CVariant::Type::List);
+    const QList<CVariant> items = found.toList();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(get(items[1].toDispatch().Get(), "innerText").toString(), QStringLiteral("2"));
+    // DOM objects go back into the page as arguments.
+    CVariant same = call(doc.Get(), kCallFunctionName,
+        { CVariant(QStringLiteral("function (a) { return a.parentElement.id; }")), items[0] });
+    EXPECT_EQ(same.toString(), QStringLiteral("list"));
+    CVariant number = call(doc.Get(), kCallFunctionName, { CVariant(QStringLiteral("function () { return 1.5; }")) });
+    EXPECT_EQ(number.toDouble(), 1.5);
+}
+
+TEST_F(BrowserHostTest, RealMouseClicksThroughTheHtmlWindow)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+    std::int32_t window = 0;
+    ASSERT_EQ(host->GetHtmlWindow(&window), S_OK);
+    ASSERT_NE(window, 0);
+    ComPtr<IDispatch> button = call(doc.Get(), "getElementById", { CVariant("btn") }).toDispatch();
+    ComPtr<IDispatch> rect = call(button.Get(), "getBoundingClientRect").toDispatch();
+    const int x = int(get(rect.Get(), "left").toInt()) + 1;
+    const int y = int(get(rect.Get(), "top").toInt()) + 1;
+    EXPECT_EQ(CallMethod(button.Get(), QString::fromLatin1(kMouseName), { CVariant(window + 1), "down", x, y }),
+        E_INVALIDARG);
+    call(button.Get(), kMouseName, { CVariant(window), CVariant("down"), CVariant(x), CVariant(y) });
+    call(button.Get(), kMouseName, { CVariant(window), CVariant("up"), CVariant(x), CVariant(y) });
+    CVariant clicked
+        = call(doc.Get(), kCallFunctionName, { CVariant(QStringLiteral("function () { return window.clicked; }")) });
+    EXPECT_EQ(clicked.toString(), QStringLiteral("trusted"));
+}
+
+TEST_F(BrowserHostTest, KilledHostFailsCleanlyAndANewHostWorks)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+    const QList<pid_t> keepers = processesNamed(QStringLiteral("LumiveilBrowserKeeper"));
+    ASSERT_EQ(keepers.size(), 1);
+
+    // The agent's clean-up of stray hosts: every LumiveilQuery process ends.
+    const QList<pid_t> hosts = processesNamed(QStringLiteral("LumiveilQuery"));
+    ASSERT_FALSE(hosts.isEmpty());
+    for (pid_t pid : hosts)
+        ::kill(pid, SIGKILL);
+    for (pid_t pid : hosts)
+        ASSERT_TRUE(waitForExit(pid, 10000));
+
+    CVariant value;
+    EXPECT_EQ(GetProperty(doc.Get(), QStringLiteral("readyState"), &value), RPC_E_DISCONNECTED);
+    ComPtr<IDispatch> again;
+    EXPECT_EQ(host->GetDocument(&again), RPC_E_DISCONNECTED);
+    doc = nullptr;
+    host = nullptr;
+
+    ComPtr<IBrowserHost> next = newHost();
+    ASSERT_TRUE(next);
+    ASSERT_EQ(next->Navigate(s_pages->url("/small")), S_OK);
+    EXPECT_TRUE(waitForDocument(next.Get()));
+    // The warm browser outlived the hosts.
+    EXPECT_EQ(processesNamed(QStringLiteral("LumiveilBrowserKeeper")), keepers);
+}
+
+} // namespace
