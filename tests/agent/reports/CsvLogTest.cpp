@@ -1,0 +1,152 @@
+#include "ReportFixture.h"
+
+#include "agent/reports/CsvLog.h"
+#include "common/ProfileKeys.h"
+#include "platform/paths/Paths.h"
+#include "platform/registry/Registry.h"
+
+#include <QFile>
+
+namespace ReportTest {
+
+namespace {
+
+class CsvLogTest : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        m_log.SetClock([this] { return m_now; });
+    }
+
+    static void setDebugMode(Platform::DWORD value)
+    {
+        Platform::CRegKey key;
+        ASSERT_EQ(key.Create(Platform::HKEY_CURRENT_USER, ProfileKeys::ProductKey()), Platform::ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORDValue(QStringLiteral("DebugMode"), value), Platform::ERROR_SUCCESS);
+    }
+
+    static QStringList lines(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList result = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        if (!result.isEmpty() && result.back().isEmpty())
+            result.removeLast();
+        return result;
+    }
+
+    Reports::ActionLogRecord followRecord()
+    {
+        Reports::ActionLogRecord record;
+        record.className = QStringLiteral("CWhoCanFollowMe");
+        record.optional = 0;
+        record.review = 1;
+        record.account = QStringLiteral("bob@example.com");
+        auto& property = m_settings.m_facebook.m_EWhoCanFollowMe;
+        property.m_policy = Settings::FacebookFriends;
+        property.m_site = Settings::FacebookPublic;
+        record.properties.push_back(&property);
+        return record;
+    }
+
+    Reports::CCsvLog m_log;
+};
+
+TEST_F(CsvLogTest, NothingIsWrittenOutsideDebugMode)
+{
+    m_log.ResetLogSession();
+    m_log.LogActionResult(followRecord(), true, QString());
+    setDebugMode(0);
+    m_log.LogActionResult(followRecord(), true, QString());
+    EXPECT_TRUE(m_log.SessionFile().isEmpty());
+    EXPECT_TRUE(QDir(Platform::CsvLogFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CsvLogTest, DebugModeWritesGlobalAndSessionLines)
+{
+    setDebugMode(1);
+    m_log.ResetLogSession();
+    m_log.SetLogPolicyFile(QStringLiteral("case1.fbpolicy"));
+    m_log.LogActionResult(followRecord(), true, QString());
+
+    Reports::ActionLogRecord failed = followRecord();
+    failed.review = 0;
+    m_now = m_now.addSecs(5);
+    m_log.LogActionResult(failed, false, QStringLiteral("loading"));
+    EXPECT_FALSE(m_log.SessionSucceeded());
+
+    Reports::ActionLogRecord loginEnd;
+    loginEnd.className = QStringLiteral("CLoginEnd");
+    m_log.LogActionResult(loginEnd, true, QString());
+    m_log.EndLogSession();
+
+    const QString folder = Platform::CsvLogFolder();
+    const QString first
+        = QStringLiteral("12-Jun-2024 14:03:09,bob@example.com,read,succeeded,WhoCanFollowMe,case1.fbpolicy");
+    const QString second
+        = QStringLiteral("12-Jun-2024 14:03:14,bob@example.com,apply,failed(loading),WhoCanFollowMe,case1.fbpolicy");
+    EXPECT_EQ(lines(QDir(folder).filePath(QStringLiteral("Global.csv"))), (QStringList { first, second }));
+
+    // The session is named by the time of its first line.
+    EXPECT_EQ(m_log.SessionFile(), QDir(folder).filePath(QStringLiteral("2024-06-12-14-03-09.csv")));
+    const QString separator(Reports::CCsvLog::kSeparatorLength, u'=');
+    EXPECT_EQ(lines(m_log.SessionFile()),
+        (QStringList { Reports::CCsvLog::HeaderLine(), separator, first,
+            QStringLiteral(",,,,,,EWhoCanFollowMe,Friends,Public"), second, separator }));
+}
+
+TEST_F(CsvLogTest, OptionalFailuresKeepTheSessionSuccessfulUntilReset)
+{
+    setDebugMode(1);
+    m_log.ResetLogSession();
+    Reports::ActionLogRecord optional = followRecord();
+    optional.optional = 1;
+    m_log.LogActionResult(optional, false, QStringLiteral("navigation"));
+    EXPECT_TRUE(m_log.SessionSucceeded());
+    m_log.LogActionResult(followRecord(), false, QString());
+    EXPECT_FALSE(m_log.SessionSucceeded());
+    const QString firstSession = m_log.SessionFile();
+
+    m_log.ResetLogSession();
+    EXPECT_TRUE(m_log.SessionSucceeded());
+    EXPECT_TRUE(m_log.SessionFile().isEmpty());
+    m_now = m_now.addSecs(60);
+    m_log.LogActionResult(followRecord(), true, QString());
+    EXPECT_NE(m_log.SessionFile(), firstSession);
+}
+
+TEST_F(CsvLogTest, AppNamesFromTheSiteCannotShiftColumns)
+{
+    setDebugMode(1);
+    m_log.ResetLogSession();
+    Settings::CAppEntry& app = m_settings.m_facebook.m_apps.emplace_back();
+    app.m_name = QStringLiteral("Games, \"Fun\" & More");
+    app.m_ECanSee.m_policy = Settings::FacebookOnlyMe;
+    app.m_ECanSee.m_site = Settings::FacebookPublic;
+    app.m_FNonrequired.m_policy = 0;
+    app.m_FNonrequired.m_site = 1;
+    Reports::ActionLogRecord record;
+    record.className = QStringLiteral("CAppsList");
+    record.account = QStringLiteral("bob@example.com");
+    record.apps.push_back(&app);
+    m_log.LogActionResult(record, true, QString());
+    const QStringList session = lines(m_log.SessionFile());
+    ASSERT_EQ(session.size(), 5);
+    EXPECT_EQ(session[3], QStringLiteral(",,,,,,\"ECanSee (Games, \"\"Fun\"\" & More)\",Only Me,Public"));
+    EXPECT_EQ(session[4], QStringLiteral(",,,,,,\"FNonrequired (Games, \"\"Fun\"\" & More)\",No,Yes"));
+}
+
+TEST_F(CsvLogTest, ReportCollectorForwardsToItsLog)
+{
+    setDebugMode(1);
+    m_report.ResetLogSession();
+    m_report.LogActionResult(followRecord(), true, QString());
+    m_report.EndLogSession();
+    EXPECT_EQ(lines(m_report.Log().SessionFile()).size(), 5);
+}
+
+} // namespace
+
+} // namespace ReportTest
