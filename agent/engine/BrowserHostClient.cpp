@@ -25,9 +25,9 @@ void CBrowserHostClient::Navigate(const QString* url)
             m_host.Reset();
             return;
         }
-        Call(kDispSetMinimized, { false });
+        Call(BrowserHost::kSetMinimized, { false });
     }
-    Call(kDispNavigate, { url ? CVariant(*url) : CVariant(QString()) });
+    Call(BrowserHost::kNavigate, { url ? CVariant(*url) : CVariant(QString()) });
 }
 
 Mshtml::CDispatchDriver CBrowserHostClient::GetDocument()
@@ -37,20 +37,20 @@ Mshtml::CDispatchDriver CBrowserHostClient::GetDocument()
     // Re-applied at every tick, so that switching DebugMode shows or hides the running browser.
     SetVisible(IsDebugMode());
     HRESULT hr = S_OK;
-    const CVariant document = Call(kDispGetDocument, {}, &hr);
+    const CVariant document = Call(BrowserHost::kGetDocument, {}, &hr);
     return SUCCEEDED(hr) ? Mshtml::CDispatchDriver(document.toDispatch()) : Mshtml::CDispatchDriver();
 }
 
 void CBrowserHostClient::Stop()
 {
-    Call(kDispStop);
+    Call(BrowserHost::kStop);
 }
 
 bool CBrowserHostClient::IsBusy()
 {
     if (!m_host)
         return false;
-    const CVariant busy = Call(kDispIsBusy);
+    const CVariant busy = Call(BrowserHost::kIsBusy);
     // VARIANT_TRUE (-1) only; the host hands out a bool or the VARIANT_BOOL value.
     if (busy.type() == CVariant::Type::Bool)
         return busy.toBool();
@@ -59,22 +59,22 @@ bool CBrowserHostClient::IsBusy()
 
 void CBrowserHostClient::SetVisible(bool visible)
 {
-    Call(kDispSetVisible, { visible });
+    Call(BrowserHost::kSetVisible, { visible });
 }
 
 long CBrowserHostClient::GetHtmlWindow()
 {
-    return static_cast<long>(Call(kDispGetHtmlWindow).toInt());
+    return static_cast<long>(Call(BrowserHost::kGetHtmlWindow).toInt());
 }
 
 long CBrowserHostClient::GetControlWindow()
 {
-    return static_cast<long>(Call(kDispGetControlWindow).toInt());
+    return static_cast<long>(Call(BrowserHost::kGetControlWindow).toInt());
 }
 
 long CBrowserHostClient::GetWindow()
 {
-    return static_cast<long>(Call(kDispGetWindow).toInt());
+    return static_cast<long>(Call(BrowserHost::kGetWindow).toInt());
 }
 
 void CBrowserHostClient::Reattach()
@@ -86,16 +86,6 @@ void CBrowserHostClient::Reattach()
     GetControlWindow();
     GetWindow();
     SetVisible(IsDebugMode());
-}
-
-bool CBrowserHostClient::SendMouseMessage(long window, unsigned message, unsigned wParam, long lParam)
-{
-    if (!m_host)
-        return false;
-    return SUCCEEDED(CallMethod(m_host.Get(), QStringLiteral("SendMouseMessage"),
-        { CVariant(std::int64_t(window)), CVariant(std::int64_t(message)), CVariant(std::int64_t(wParam)),
-            CVariant(std::int64_t(lParam)) },
-        nullptr));
 }
 
 } // namespace Engine

@@ -6,22 +6,11 @@
 
 #include "agent/engine/DispatchDriver.h"
 
+#include "browserhost/IBrowserHost.h"
+
 #include "platform/com/Dispatch.h"
 
 namespace Engine {
-
-// IBrowserHost's members and their dispatch ids.
-enum BrowserHostDispId : Platform::Com::DISPID {
-    kDispNavigate = 1,
-    kDispGetDocument = 2,
-    kDispStop = 3,
-    kDispSetVisible = 4,
-    kDispIsBusy = 5,
-    kDispSetMinimized = 6,
-    kDispGetHtmlWindow = 7,
-    kDispGetControlWindow = 8,
-    kDispGetWindow = 9,
-};
 
 class CBrowserHostClient {
 public:
@@ -41,7 +30,6 @@ public:
     long GetWindow();
     // Puts the browser's window into the host's window again and re-applies "DebugMode".
     void Reattach();
-    bool SendMouseMessage(long window, unsigned message, unsigned wParam, long lParam);
     void Release() { m_host.Reset(); }
 
 private:

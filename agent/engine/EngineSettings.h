@@ -3,7 +3,7 @@
 // What the engine reads from configuration: its time-outs, the maintainers' DebugMode switch
 // and the browser host's class identity.
 
-#include "platform/com/Guid.h"
+#include "browserhost/IBrowserHost.h"
 
 #include <cstdint>
 
@@ -18,8 +18,7 @@ inline constexpr int kStrayWaitMs = 2000;
 inline constexpr int kStrayKillWaitMs = 5000;
 inline constexpr int kStrayAfterKillWaitMs = 3000;
 
-inline const Platform::Com::CLSID CLSID_BrowserHost = Platform::Com::MakeGuid("{3DBCD6E9-2148-4D51-91ED-ECB225C47E08}");
-inline const Platform::Com::IID IID_IBrowserHost = Platform::Com::MakeGuid("{C10152FE-6CC4-445E-8365-34EC27D777BF}");
+using BrowserHost::CLSID_BrowserHost;
 
 // The time-outs of pages and steps. They are the defaults above, except in the automatic-test
 // mode (HKLM Software\Vantorel\Lumiveil\AutomaticTest, value "Enabled" non-zero), where the

@@ -239,11 +239,6 @@ void CFacebookView::ReattachBrowserWindow()
     m_browser.Reattach();
 }
 
-bool CFacebookView::SendBrowserMouseMessage(long window, unsigned message, unsigned wParam, long lParam)
-{
-    return m_browser.SendMouseMessage(window, message, wParam, lParam);
-}
-
 int CFacebookView::BringProgressToFront()
 {
     return m_progress && m_progress->BringToFront() ? 1 : 0;

@@ -55,7 +55,6 @@ public:
     long GetBrowserHtmlWindow();
     long DetachBrowserWindow();
     void ReattachBrowserWindow();
-    bool SendBrowserMouseMessage(long window, unsigned message, unsigned wParam, long lParam);
     int BringProgressToFront();
 
     Engine::IRunController* RunController() const { return &m_controller; }

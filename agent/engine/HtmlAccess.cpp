@@ -140,12 +140,16 @@ void CHtmlHelpers::ClickAt(const CDispatchDriver& element, int dx, int dy, bool 
         return;
     const auto left = static_cast<std::int64_t>(rect.GetProperty(QStringLiteral("left")).toDouble());
     const auto top = static_cast<std::int64_t>(rect.GetProperty(QStringLiteral("top")).toDouble());
-    // The point travels as MAKELPARAM: two 16-bit halves of client coordinates.
-    const auto x = static_cast<std::uint16_t>(left + dx + 1);
-    const auto y = static_cast<std::uint16_t>(top + dy + 1);
-    const long point = static_cast<long>((std::uint32_t(y) << 16) | x);
-    SendMouseMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
-    SendMouseMessage(window, WM_LBUTTONUP, MK_LBUTTON, point);
+    // Client coordinates travel as the two 16-bit halves of a mouse message's point.
+    const auto x = static_cast<std::int16_t>(left + dx + 1);
+    const auto y = static_cast<std::int16_t>(top + dy + 1);
+    // The host turns these into a real button press in the page's input pipeline.
+    for (const char* type : { "down", "up" }) {
+        element.Get()->Invoke(BrowserHost::DISPID_LV_MOUSE, Platform::Com::DISPATCH_METHOD,
+            { CVariant(std::int32_t(window)), CVariant(QString::fromLatin1(type)), CVariant(std::int32_t(x)),
+                CVariant(std::int32_t(y)) },
+            nullptr);
+    }
 }
 
 void CHtmlHelpers::PumpMessages()

@@ -116,21 +116,8 @@ public:
     static bool WaitFor(const std::function<bool()>& condition);
 
 protected:
-    // The browser's HTML window (the receiver of ClickAt's mouse messages); 0 when none.
+    // The browser's HTML window (where ClickAt's button goes down and up); 0 when none.
     virtual long BrowserHtmlWindow() { return 0; }
-    // Sends one mouse message to that window; false when it could not be delivered.
-    virtual bool SendMouseMessage(long window, unsigned message, unsigned wParam, long lParam)
-    {
-        (void)window;
-        (void)message;
-        (void)wParam;
-        (void)lParam;
-        return false;
-    }
 };
-
-inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;
-inline constexpr unsigned WM_LBUTTONUP = 0x0202;
-inline constexpr unsigned MK_LBUTTON = 0x0001;
 
 } // namespace Mshtml

@@ -4,23 +4,20 @@
 //
 // A search over a few thousand elements done property by property costs several cross-process
 // calls per element; done inside the page it is one call. Every DOM proxy of the browser host
-// (element, document) offers the method below for that:
+// (element, document) offers lumiveilCallFunction for that (browserhost/DomInterface.h): it
+// runs a JavaScript function in the page with `this` = the proxied object and hands back the
+// result (a primitive, a DOM object as a proxy, an array as a list).
 //
-//   RunInPage(source, arg1, ...)
-//
-// source is the text of a JavaScript function expression; the host calls it in the page as
-// fn(node, arg1, ...) with node the object the proxy stands for, and returns its result:
-// null/undefined as empty, strings, numbers and booleans as themselves, a node as an object
-// proxy, an array as a list of those.
+// The scripts here are written as fn(node, args...); RunInPage passes `this` as node.
 //
 // Each search keeps its script next to its C++ (HtmlHelpers*.cpp), written once. The scripts
 // only read the live document at the moment of the call: nothing is cached on either side.
 
 #include "agent/engine/DispatchDriver.h"
 
-namespace Mshtml {
+#include "browserhost/DomInterface.h"
 
-inline constexpr char kRunInPageMethod[] = "RunInPage";
+namespace Mshtml {
 
 // Helpers every search script may use; put in front of each script's body.
 //   L(s)       lower-cased text of s (null gives "")

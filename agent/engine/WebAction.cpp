@@ -176,8 +176,3 @@ long CWebAction::BrowserHtmlWindow()
 {
     return m_view ? m_view->GetBrowserHtmlWindow() : 0;
 }
-
-bool CWebAction::SendMouseMessage(long window, unsigned message, unsigned wParam, long lParam)
-{
-    return m_view && m_view->SendBrowserMouseMessage(window, message, wParam, lParam);
-}

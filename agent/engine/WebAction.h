@@ -81,7 +81,6 @@ public:
 protected:
     Platform::LRESULT WindowProc(Platform::UINT message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
     long BrowserHtmlWindow() override;
-    bool SendMouseMessage(long window, unsigned message, unsigned wParam, long lParam) override;
 
 private:
     void Tick();

@@ -77,10 +77,10 @@ public:
     {
         FakeHostState& state = HostState();
         switch (id) {
-        case Engine::kDispNavigate:
+        case BrowserHost::kNavigate:
             state.navigations << args.value(0).toString();
             return S_OK;
-        case Engine::kDispGetDocument: {
+        case BrowserHost::kGetDocument: {
             if (state.onGetDocument)
                 state.onGetDocument();
             const bool complete = state.readyState.compare(QLatin1String("complete"), Qt::CaseInsensitive) == 0;
@@ -91,19 +91,19 @@ public:
                 *result = CVariant(document);
             return S_OK;
         }
-        case Engine::kDispSetVisible:
+        case BrowserHost::kSetVisible:
             state.visibility << args.value(0).toBool();
             return S_OK;
-        case Engine::kDispIsBusy:
+        case BrowserHost::kIsBusy:
             if (result)
                 *result = CVariant(state.busy);
             return S_OK;
-        case Engine::kDispStop:
-        case Engine::kDispSetMinimized:
+        case BrowserHost::kStop:
+        case BrowserHost::kSetMinimized:
             return S_OK;
-        case Engine::kDispGetHtmlWindow:
-        case Engine::kDispGetControlWindow:
-        case Engine::kDispGetWindow:
+        case BrowserHost::kGetHtmlWindow:
+        case BrowserHost::kGetControlWindow:
+        case BrowserHost::kGetWindow:
             if (result)
                 *result = CVariant(std::int32_t(0));
             return S_OK;

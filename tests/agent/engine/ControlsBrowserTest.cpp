@@ -1,0 +1,329 @@
+// The DOM privacy controls on the sandbox's Facebook pages in headless Chromium, run inside web
+// actions of a real engine view: reading audiences in several languages and forms, writing
+// them, the Custom dialog, the unattended-job rule, and a page fault's retry.
+
+#include "ControlsRig.h"
+
+#include "agent/engine/ControlContext.h"
+#include "agent/engine/ControlWaits.h"
+#include "agent/engine/CustomPrivacyPopup.h"
+#include "agent/engine/NetworkControls.h"
+#include "agent/engine/PrivacyCombo.h"
+#include "agent/engine/PrivacySelector.h"
+
+#include "agent/policy/Translation.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ControlsTest::CRig;
+using Mshtml::CDispatchDriver;
+
+const QString kAlice = QStringLiteral("100001");
+const QString kComposer = QStringLiteral("/settings?tab=privacy&section=composer");
+
+QJsonObject AliceWith(const QJsonObject& patch)
+{
+    QJsonObject account = ControlsTest::Account(kAlice, "alice@example.com", "Alice Example", "alice.example");
+    for (auto it = patch.begin(); it != patch.end(); ++it)
+        account.insert(it.key(), it.value());
+    return account;
+}
+
+QJsonObject Composer(const QJsonValue& value, const QJsonObject& more = {})
+{
+    QJsonObject patch = more;
+    patch.insert("settings", QJsonObject { { "composer", value } });
+    return patch;
+}
+
+class ControlsBrowser : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_rig = new CRig(QJsonObject { { "accounts", QJsonArray { AliceWith({}) } } });
+        Settings::LoadTranslationTable();
+        CUser alice;
+        alice.m_id = kAlice;
+        alice.m_email = QStringLiteral("alice@example.com");
+        alice.m_password = kAlice + QStringLiteral("-pw");
+        alice.m_orgName = QStringLiteral("Facebook");
+        QString why;
+        if (s_rig->Ready(&why))
+            s_loggedIn = s_rig->RunLogin(alice) && s_rig->controller.loginFinished == 1;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_rig;
+        s_rig = nullptr;
+    }
+    void SetUp() override
+    {
+        QString why;
+        ASSERT_TRUE(s_rig->Ready(&why)) << why.toStdString();
+        ASSERT_TRUE(s_loggedIn) << s_rig->controller.events.join(' ').toStdString();
+        ASSERT_EQ(Settings::Translate(QStringLiteral("Amici")), QStringLiteral("Friends"));
+        s_rig->controller.unattended = false;
+        s_rig->facebook.m_friends.clear();
+        s_rig->log.results.clear();
+    }
+    void TearDown() override { s_rig->controller.unattended = false; }
+
+    static QString ComposerValue()
+    {
+        const QJsonValue composer = s_rig->Sandbox().Account(kAlice).value("settings").toObject().value("composer");
+        return composer.isObject() ? composer.toObject().value("value").toString() : composer.toString();
+    }
+    // Waits (inside a step: the page saves by itself) until the sandbox holds value.
+    static bool AwaitComposer(const QString& value)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (ComposerValue() != value) {
+            if (elapsed.elapsed() > 10000)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+    static CDispatchDriver Content(CDispatchDriver& document)
+    {
+        return Mshtml::ElementById(document, QStringLiteral("contentarea"));
+    }
+
+    static inline CRig* s_rig = nullptr;
+    static inline bool s_loggedIn = false;
+};
+
+struct ReadCase {
+    const char* label;
+    QJsonObject patch;
+    int result;
+    int site;
+    // Whether reading had to open the menu (it is only fetched when first opened).
+    bool menuOpened;
+};
+
+TEST_F(ControlsBrowser, ReviewReadsTheAudienceShown)
+{
+    const QJsonObject custom
+        = QJsonObject { { "dialog", "tokens" }, { "visibleTo", QJsonArray { "friends_of_friends" } } };
+    const ReadCase cases[] = {
+        { "Italian page: Amici is Friends", Composer("friends", { { "language", "it" } }), 1, 2, false },
+        { "unknown label fails the step",
+            Composer("friends", { { "labelOverrides", QJsonObject { { "friends", "Frends" } } } }), 0, 8, true },
+        { "aria-label wins over the menu", Composer(QJsonObject { { "value", "friends" }, { "ariaLabel", "Only Me" } }),
+            1, 6, false },
+        { "no aria-label: the checked item", Composer(QJsonObject { { "value", "public" }, { "ariaLabel", "" } }), 1, 0,
+            true },
+        { "hidden selector not counted", Composer(QJsonObject { { "value", "public" }, { "hiddenDecoy", true } }), 1, 0,
+            false },
+        { "Custom: Friends of Friends token", Composer(QJsonObject { { "value", "custom" }, { "custom", custom } }), 1,
+            1, true },
+        { "Custom: somebody hidden is Specific People",
+            Composer(QJsonObject { { "value", "custom" },
+                { "custom",
+                    QJsonObject { { "dialog", "tokens" }, { "visibleTo", QJsonArray { "friends" } },
+                        { "hiddenFrom", QJsonArray { "Bob Other" } } } } }),
+            1, 5, true },
+        { "Custom: list dialog",
+            Composer(QJsonObject { { "value", "custom" }, { "custom", QJsonObject { { "dialog", "select" } } } }), 1, 2,
+            true },
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(s_rig->Sandbox().PutAccount(AliceWith(c.patch)));
+        int result = -1;
+        bool menuOpened = false;
+        bool dialogLeftOpen = true;
+        Settings::CPermissionProp property;
+        ASSERT_TRUE(s_rig->RunProbe(kComposer, 1, [&](CDispatchDriver& document) {
+            Mshtml::CHtmlPrivacySelector selector(
+                Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
+            if (!selector.IsFound())
+                return 0;
+            result = selector.Sync(&property);
+            menuOpened = bool(Mshtml::CHtmlHelpers::FindByClass(selector.Root(), QStringLiteral("uiMenuInner")));
+            dialogLeftOpen = Mshtml::CHtmlCustomPrivacyPopup(document).IsFound();
+            return 1;
+        }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(int(property.m_site), c.site);
+        EXPECT_EQ(int(property.m_policy), c.site);
+        EXPECT_EQ(menuOpened, c.menuOpened);
+        EXPECT_FALSE(dialogLeftOpen) << "the Custom dialog is closed with its cancel link";
+    }
+    // Reading changed nothing on the site.
+    EXPECT_EQ(ComposerValue(), QStringLiteral("custom"));
+}
+
+struct WriteCase {
+    const char* label;
+    QJsonObject patch;
+    bool unattended;
+    bool closeFriendMarked;
+    Settings::EFacebookPermission policy;
+    int result;
+    QString expected;
+};
+
+TEST_F(ControlsBrowser, UpdateWritesThePolicyWithinTheRules)
+{
+    const WriteCase cases[] = {
+        { "Only Me chosen from the menu", Composer("friends"), false, false, Settings::FacebookOnlyMe, 1, "only_me" },
+        { "Close Friends not offered, nobody marked: Friends", Composer("only_me"), false, false,
+            Settings::FacebookCloseFriends, 1, "friends" },
+        { "unattended: a narrower site is kept", Composer("only_me"), true, false, Settings::FacebookFriends, 1,
+            "only_me" },
+        { "unattended: a wider site is narrowed", Composer("public"), true, false, Settings::FacebookFriends, 1,
+            "friends" },
+        { "popover combo", Composer(QJsonObject { { "value", "friends" }, { "control", "popover" } }), false, false,
+            Settings::FacebookOnlyMe, 1, "only_me" },
+        { "Friends of Friends through the Custom dialog (real click)", Composer("only_me"), false, false,
+            Settings::FacebookFriendsOfFriends, 1, "custom" },
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(s_rig->Sandbox().PutAccount(AliceWith(c.patch)));
+        s_rig->controller.unattended = c.unattended;
+        const bool popover = c.patch.value("settings").toObject().value("composer").toObject().value("control")
+            == QLatin1String("popover");
+        int result = -1;
+        bool saved = false;
+        Settings::CPermissionProp property;
+        property.m_policy = c.policy;
+        ASSERT_TRUE(s_rig->RunProbe(kComposer, 0, [&](CDispatchDriver& document) {
+            if (popover) {
+                CFacebookPrivacyCombo combo(Content(document), 0);
+                if (!combo.IsFound())
+                    return 0;
+                result = combo.Sync(&property);
+            } else {
+                Mshtml::CHtmlPrivacySelector selector(
+                    Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
+                if (!selector.IsFound())
+                    return 0;
+                result = selector.Sync(&property);
+            }
+            saved = AwaitComposer(c.expected);
+            return 1;
+        }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(saved) << "site holds " << ComposerValue().toStdString();
+    }
+    // The Friends of Friends audience written through the dialog reads back from it.
+    Settings::CPermissionProp property;
+    ASSERT_TRUE(s_rig->RunProbe(kComposer, 1, [&](CDispatchDriver& document) {
+        Mshtml::CHtmlPrivacySelector selector(
+            Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
+        return selector.IsFound() ? (selector.Sync(&property), 1) : 0;
+    }));
+    EXPECT_EQ(property.m_site, Settings::FacebookFriendsOfFriends);
+}
+
+TEST_F(ControlsBrowser, CloseFriendsWithSomebodyMarkedGoesThroughTheCustomDialog)
+{
+    ASSERT_TRUE(s_rig->Sandbox().PutAccount(AliceWith(Composer("only_me"))));
+    s_rig->facebook.m_friends.emplace_back();
+    s_rig->facebook.m_friends.back().m_closeFriend.m_policy = 1;
+    int result = -1;
+    bool dialogOpen = false;
+    Settings::CPermissionProp property;
+    property.m_policy = Settings::FacebookCloseFriends;
+    ASSERT_TRUE(s_rig->RunProbe(kComposer, 0, [&](CDispatchDriver& document) {
+        Mshtml::CHtmlPrivacySelector selector(
+            Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
+        if (!selector.IsFound())
+            return 0;
+        result = selector.Sync(&property);
+        dialogOpen = Mshtml::CHtmlCustomPrivacyPopup(document).IsFound();
+        return 1;
+    }));
+    // The token dialog cannot express Close Friends: the writer tries again at the next tick.
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(dialogOpen);
+    EXPECT_EQ(ComposerValue(), QStringLiteral("only_me"));
+}
+
+struct FlagCase {
+    const char* label;
+    const char* page;
+    const char* input;
+    const char* key;
+    bool site;
+    int policy;
+    bool unattended;
+    bool expected;
+};
+
+TEST_F(ControlsBrowser, HiddenFlagsOnlyNarrowInAnUnattendedJob)
+{
+    const FlagCase cases[] = {
+        { "autoplay switched off", "/settings?tab=videos", "autoplay_enabled", "autoplay", true, 0, false, false },
+        { "unattended: autoplay off is not switched on", "/settings?tab=videos", "autoplay_enabled", "autoplay", false,
+            1, true, false },
+        { "unattended: autoplay on is switched off", "/settings?tab=videos", "autoplay_enabled", "autoplay", true, 0,
+            true, false },
+        { "unattended: tag review switched on", "/settings?tab=timeline&section=tagreview", "tag_review_enabled",
+            "tagReview", false, 1, true, true },
+    };
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(s_rig->Sandbox().PutAccount(AliceWith({ { "settings", QJsonObject { { c.key, c.site } } } })));
+        s_rig->controller.unattended = c.unattended;
+        // Autoplay's private side is "off" (0); tag review's is "on" (1).
+        Settings::CBoolProp property { 0, QLatin1String(c.key) == QLatin1String("tagReview") ? 1 : 0 };
+        property.m_policy = c.policy;
+        int result = -1;
+        ASSERT_TRUE(s_rig->RunProbe(QString::fromLatin1(c.page), 0, [&](CDispatchDriver& document) {
+            const CDispatchDriver input = Mshtml::CHtmlHelpers::FirstByName(document, QString::fromLatin1(c.input));
+            if (!input)
+                return 0;
+            result = Mshtml::SyncHiddenFlag(input, &property);
+            // The form posts by itself; wait for the site before the action ends.
+            QElapsedTimer elapsed;
+            elapsed.start();
+            while (s_rig->Sandbox().Account(kAlice).value("settings").toObject().value(c.key).toBool() != c.expected
+                && elapsed.elapsed() < 3000)
+                QThread::msleep(50);
+            return 1;
+        }));
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(property.m_site, c.site ? 1 : 0);
+        EXPECT_EQ(s_rig->Sandbox().Account(kAlice).value("settings").toObject().value(c.key).toBool(), c.expected);
+        // A review of the page reads back what the site holds now.
+        Settings::CBoolProp readBack { 0, 0 };
+        ASSERT_TRUE(s_rig->RunProbe(QString::fromLatin1(c.page), 1, [&](CDispatchDriver& document) {
+            return Mshtml::SyncHiddenFlag(
+                Mshtml::CHtmlHelpers::FirstByName(document, QString::fromLatin1(c.input)), &readBack);
+        }));
+        EXPECT_EQ(readBack.m_site, c.expected ? 1 : 0);
+    }
+}
+
+TEST_F(ControlsBrowser, PageFaultFailsTheAttemptWithItsReasonAndTheRetrySucceeds)
+{
+    QJsonObject patch = Composer("friends");
+    patch.insert(
+        "faults", QJsonArray { QJsonObject { { "kind", "stall" }, { "page", "section=composer" }, { "times", 1 } } });
+    ASSERT_TRUE(s_rig->Sandbox().PutAccount(AliceWith(patch)));
+    s_rig->controller.unattended = true;
+    CRig::SetAutomaticTest(true, 8000, 20000);
+    Settings::CPermissionProp property;
+    const bool ended = s_rig->RunProbe(kComposer, 1, [&](CDispatchDriver& document) {
+        Mshtml::CHtmlPrivacySelector selector(
+            Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
+        return selector.Sync(&property);
+    });
+    CRig::SetAutomaticTest(false);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(s_rig->log.results, (QStringList { "CProbe:0:loading", "CProbe:1:" }));
+    EXPECT_EQ(property.m_site, Settings::FacebookFriends);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "ControlsRig.h"
+
+#include "agent/engine/ControlContext.h"
+#include "agent/engine/EngineState.h"
+#include "agent/engine/SiteAddresses.h"
+
+#include "browserhost/HostRegistration.h"
+
+#include "platform/registry/Registry.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <httplib.h>
+
+namespace ControlsTest {
+
+namespace {
+
+std::unique_ptr<httplib::Client> Admin(int port)
+{
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_read_timeout(30, 0);
+    return client;
+}
+
+// Links LumiveilQuery into folder under a name of this test's own, so that the engine's
+// clean-up of stray hosts only ever ends this test's hosts, and registers it as BrowserHost.
+bool InstallHost(const QString& folder)
+{
+    const QString bin = LumiveilTest::TestEnvironment::buildBinDir();
+    const QString link = folder + QStringLiteral("/LqControls");
+    QFile::remove(link);
+    if (!QFile::link(bin + QStringLiteral("/LumiveilQuery"), link))
+        return false;
+    qputenv("LUMIVEIL_BROWSER_KEEPER", (bin + QStringLiteral("/LumiveilBrowserKeeper")).toLocal8Bit());
+    return BrowserHost::RegisterHost(link) == 0;
+}
+
+class CProbeAction final : public CFacebookWebAction {
+public:
+    CProbeAction(QString page, ProbeStep step)
+        : m_page(std::move(page))
+        , m_step(std::move(step))
+    {
+    }
+    int Run() override
+    {
+        const int started = Start(m_page);
+        m_steps.push_back([](Mshtml::CDispatchDriver& document, CWebAction* action) {
+            return static_cast<CProbeAction*>(action)->m_step(document);
+        });
+        return started;
+    }
+    CWebAction* Clone() override { return new CProbeAction(m_page, m_step); }
+    QString GetName() const override { return QStringLiteral("CProbe"); }
+
+private:
+    QString m_page;
+    ProbeStep m_step;
+};
+
+} // namespace
+
+CSandbox::CSandbox(const QJsonObject& seed)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/LumiveilSandbox"),
+        { "--port", "0", "--exit-with-parent", "--hang-limit", "60", "--seed",
+            QString::fromUtf8(QJsonDocument(seed).toJson(QJsonDocument::Compact)) });
+    if (!m_process.waitForStarted(10000))
+        return;
+    QString first;
+    while (!first.contains(QLatin1Char('\n')) && m_process.waitForReadyRead(10000))
+        first += QString::fromUtf8(m_process.readAll());
+    first = first.section(QLatin1Char('\n'), 0, 0);
+    if (first.startsWith(QLatin1String("listening on http://127.0.0.1:")))
+        m_port = first.section(QLatin1Char(':'), -1).toInt();
+}
+
+CSandbox::~CSandbox()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+bool CSandbox::PutAccount(const QJsonObject& account)
+{
+    const std::string body = QJsonDocument(account).toJson(QJsonDocument::Compact).toStdString();
+    const auto result = Admin(m_port)->Put(
+        "/__sandbox/accounts/" + account.value("id").toString().toStdString(), body, "application/json");
+    return result && result->status / 100 == 2;
+}
+
+QJsonObject CSandbox::Account(const QString& id)
+{
+    const auto result = Admin(m_port)->Get("/__sandbox/accounts/" + id.toStdString());
+    return result ? QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object() : QJsonObject();
+}
+
+bool CSandbox::LogEveryoneOut()
+{
+    const auto result = Admin(m_port)->Delete("/__sandbox/sessions");
+    return result && result->status / 100 == 2;
+}
+
+bool CSandbox::PutFixture(const QString& name, const QString& html)
+{
+    const auto result = Admin(m_port)->Put(
+        "/__sandbox/fixtures/" + name.toStdString(), html.toUtf8().toStdString(), "text/html; charset=utf-8");
+    return result && result->status / 100 == 2;
+}
+
+QJsonObject Account(const QString& id, const QString& email, const QString& name, const QString& username)
+{
+    return QJsonObject { { "id", id }, { "email", email }, { "password", id + QStringLiteral("-pw") }, { "name", name },
+        { "username", username }, { "language", "en" } };
+}
+
+void CRecordingController::PhaseFinished(int ok)
+{
+    ++phases;
+    lastPhase = ok;
+    events << QStringLiteral("PhaseFinished:%1").arg(ok);
+}
+
+void CRecordingController::LoginFinished(int ok)
+{
+    loginFinished = ok;
+    events << QStringLiteral("LoginFinished:%1").arg(ok);
+    // The run controller ends the run after a refused login.
+    if (!ok && view)
+        view->Abort();
+}
+
+void CRecordingController::SetFailedLogin(const QString& id, const QString& email)
+{
+    events << QStringLiteral("SetFailedLogin:%1:%2").arg(id, email);
+}
+
+void CRecordingController::SetLoggedInAccount(const CUser& account)
+{
+    loggedIn = account;
+    events << QStringLiteral("SetLoggedInAccount:%1").arg(account.m_id);
+}
+
+void CRecordingLog::LogActionResult(const CWebAction& action, bool ok, const QString& reason)
+{
+    results << QStringLiteral("%1:%2:%3").arg(action.GetName()).arg(ok ? 1 : 0).arg(reason);
+}
+
+struct CRig::Saved {
+    LumiveilTest::TestEnvironment env;
+    bool hostInstalled = false;
+};
+
+CRig::CRig(const QJsonObject& seed)
+    : m_saved(std::make_unique<Saved>())
+{
+    qputenv("LUMIVEIL_HOST_IDLE_MS", "300");
+    qputenv("LUMIVEIL_KEEPER_IDLE_MS", "4000");
+    Platform::RegistryResetForTesting();
+    Engine::State().hostExecutableName.clear();
+    m_saved->hostInstalled = InstallHost(m_saved->env.root());
+    m_sandbox = std::make_unique<CSandbox>(seed);
+    Platform::CRegKey sites;
+    sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites"));
+    sites.SetStringValue(QStringLiteral("Facebook"), m_sandbox->FacebookBase());
+
+    m_view = std::make_unique<CFacebookView>(m_registry, controller, nullptr, &log);
+    m_view->CreateView();
+    controller.view = m_view.get();
+    services.controller = &controller;
+    services.facebook = &facebook;
+    Engine::ControlContext() = Engine::CControlContext { &controller, &facebook, m_view.get() };
+
+    m_registry.Register(QStringLiteral("Twitter::CTwitterPrivacy"),
+        [this](const Engine::CActionContext&) { return std::make_unique<CProbeAction>(m_probePage, m_probeStep); });
+    m_registry.Register(QStringLiteral("Login::CLogin"), [this](const Engine::CActionContext& context) {
+        return std::unique_ptr<CWebAction>(context.user ? new Login::CLogin(*context.user, services) : nullptr);
+    });
+    m_registry.Register(QStringLiteral("Login::CLoginEnd"),
+        [this](const Engine::CActionContext&) { return std::make_unique<Login::CLoginEnd>(&controller); });
+}
+
+CRig::~CRig()
+{
+    m_view.reset();
+    Engine::ControlContext() = Engine::CControlContext {};
+    m_sandbox.reset();
+    Platform::RegistryResetForTesting();
+}
+
+bool CRig::Ready(QString* why) const
+{
+    if (!m_saved->hostInstalled)
+        *why = QStringLiteral("browser host not registered");
+    else if (m_sandbox->Port() <= 0)
+        *why = QStringLiteral("sandbox did not start");
+    else if (Engine::FacebookUrl() != m_sandbox->FacebookBase())
+        *why = QStringLiteral("site address setting not read: ") + Engine::FacebookUrl();
+    else
+        return true;
+    return false;
+}
+
+bool CRig::RunProbe(const QString& path, int reviewMode, ProbeStep step)
+{
+    m_probePage = m_sandbox->FacebookBase() + path;
+    m_probeStep = std::move(step);
+    controller.network = QStringLiteral("Twitter");
+    Engine::State().reviewMode = reviewMode;
+    const int before = controller.phases;
+    m_view->StartSettings();
+    const bool ended = RunUntil([&] { return controller.phases > before; }, 180000);
+    m_view->Abort();
+    return ended;
+}
+
+bool CRig::RunLogin(const CUser& user)
+{
+    controller.network = QStringLiteral("Facebook");
+    controller.loginFinished = -1;
+    const int before = controller.phases;
+    m_view->StartLogin(user, 0);
+    const bool ended = RunUntil(
+        [&] { return controller.loginFinished == 0 || (controller.loginFinished == 1 && controller.phases > before); },
+        120000);
+    m_view->Abort();
+    return ended;
+}
+
+void CRig::SetAutomaticTest(bool on, int pageTimeoutMs, int stepTimeoutMs)
+{
+    Platform::CRegKey key;
+    key.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\AutomaticTest"));
+    key.SetDWORDValue(QStringLiteral("Enabled"), on ? 1 : 0);
+    key.SetDWORDValue(QStringLiteral("PageTimeoutMs"), Platform::DWORD(pageTimeoutMs));
+    key.SetDWORDValue(QStringLiteral("StepTimeoutMs"), Platform::DWORD(stepTimeoutMs));
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.start(20);
+    while (!done()) {
+        if (elapsed.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+int CScriptedBrowserDlg::ShowModal(Callback callback, void* data)
+{
+    ++shown;
+    m_open = true;
+    m_result = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!m_result && elapsed.elapsed() < 60000) {
+        if (callback(data)) {
+            m_result = Login::kIdOk;
+            break;
+        }
+        QEventLoop wait;
+        QTimer::singleShot(500, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    m_open = false;
+    return m_result ? m_result : Login::kIdCancel;
+}
+
+} // namespace ControlsTest

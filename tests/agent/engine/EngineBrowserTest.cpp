@@ -1,0 +1,189 @@
+// The engine with the real browser host: an action that succeeds on a real page, a step
+// time-out (shortened by the automatic-test setting), a host killed in the middle of an
+// action, and stray hosts ended before a new one starts.
+
+#include "EngineFakes.h"
+#include "PageServer.h"
+
+#include "agent/engine/BrowserHostClient.h"
+#include "agent/engine/EngineSettings.h"
+#include "agent/engine/EngineState.h"
+
+#include "platform/registry/Registry.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using namespace EngineTest;
+using H = Mshtml::CHtmlHelpers;
+
+const char kHostName[] = "LqEngineRun";
+constexpr std::uint32_t kTestStepTimeoutMs = 1500;
+constexpr std::uint32_t kTestPageTimeoutMs = 4000;
+
+const char kForm[] = R"(<!DOCTYPE html><html><body>
+<form id="f"><input id="who" class="Who Field" name="who"><input id="agree" type="checkbox"></form>
+</body></html>)";
+
+class EngineBrowser : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_env = new LumiveilTest::TestEnvironment;
+        qputenv("LUMIVEIL_HOST_IDLE_MS", "300");
+        qputenv("LUMIVEIL_KEEPER_IDLE_MS", "4000");
+        Platform::RegistryResetForTesting();
+        Engine::State().hostExecutableName.clear();
+        s_link = new QString(InstallTestHost(s_env->root(), QString::fromLatin1(kHostName)));
+        ASSERT_FALSE(s_link->isEmpty());
+        Platform::CRegKey key;
+        ASSERT_EQ(
+            key.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\AutomaticTest")),
+            Platform::ERROR_SUCCESS);
+        key.SetDWORDValue(QStringLiteral("Enabled"), 1);
+        key.SetDWORDValue(QStringLiteral("StepTimeoutMs"), kTestStepTimeoutMs);
+        key.SetDWORDValue(QStringLiteral("PageTimeoutMs"), kTestPageTimeoutMs);
+        s_server = new CPageServer;
+        s_server->Add("/form", kForm);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+        Engine::EndStrayHosts(QString::fromLatin1(kHostName));
+        Engine::State().hostExecutableName.clear();
+        Platform::RegistryResetForTesting();
+        delete s_link;
+        delete s_env;
+        s_env = nullptr;
+    }
+    void SetUp() override
+    {
+        view = std::make_unique<CFacebookView>(registry, controller, &progress, &log);
+        ASSERT_TRUE(view->CreateView());
+        Engine::State().reviewMode = 1;
+        controller.network = QStringLiteral("Twitter");
+        controller.onPhaseFinished = [this](int) { ++phases; };
+        behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+        behaviour->page = s_server->Url("/form");
+    }
+    void TearDown() override { view.reset(); }
+
+    static QList<qint64> Hosts() { return Engine::FindHostProcesses(QString::fromLatin1(kHostName)); }
+
+    static inline LumiveilTest::TestEnvironment* s_env = nullptr;
+    static inline CPageServer* s_server = nullptr;
+    static inline QString* s_link = nullptr;
+    Engine::CActionRegistry registry;
+    FakeController controller;
+    FakeProgress progress;
+    FakeLog log;
+    std::unique_ptr<CFacebookView> view;
+    std::shared_ptr<Behaviour> behaviour;
+    int phases = 0;
+};
+
+TEST_F(EngineBrowser, ActionWorksThroughItsStepsOnTheRealPage)
+{
+    QString readBack;
+    bool checked = false;
+    behaviour->step = [&](CWebAction& action) {
+        Mshtml::CDispatchDriver document = action.View()->GetDocument();
+        const auto field = H::FindByTagAndClass(document, QStringLiteral("input"), QStringLiteral("who field"));
+        if (!field)
+            return 0;
+        H::SetValue(field, QStringLiteral("someone"));
+        readBack = H::GetValue(H::FindByNameAttribute(document, QStringLiteral("who")));
+        const auto box = H::FirstByName(document, QStringLiteral("who"));
+        H::SetCheckState(
+            document.Invoke(QStringLiteral("getElementById"), { QStringLiteral("agree") }).toDispatch(), true);
+        H::GetCheckState(
+            document.Invoke(QStringLiteral("getElementById"), { QStringLiteral("agree") }).toDispatch(), &checked);
+        return box ? 1 : 0;
+    };
+    view->StartSettings();
+    ASSERT_TRUE(RunUntil([&] { return phases > 0; }, 60000));
+    EXPECT_EQ(log.results, QStringList { QStringLiteral("CTwitterPrivacy:1:") });
+    EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:1") });
+    EXPECT_EQ(readBack, QStringLiteral("someone"));
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(EngineBrowser, StepThatNeverSucceedsFailsOnTheStepTimeOut)
+{
+    std::uint32_t firstStep = 0;
+    behaviour->step = [&](CWebAction& action) {
+        if (!firstStep)
+            firstStep = Engine::GetTickCount();
+        return H::FindByClassInDocument(action.View()->GetDocument(), QStringLiteral("never-there")) ? 1 : 0;
+    };
+    view->StartSettings();
+    ASSERT_TRUE(RunUntil([&] { return phases > 0; }, 60000));
+    ASSERT_EQ(log.results, QStringList { QStringLiteral("CTwitterPrivacy:0:") });
+    EXPECT_GE(log.times.front() - firstStep + 60, kTestStepTimeoutMs); // the step timer starts one tick before
+    EXPECT_EQ(behaviour->runs, 1);
+    EXPECT_EQ(
+        controller.events, (QStringList { QStringLiteral("CountActionFailure"), QStringLiteral("PhaseFinished:1") }));
+}
+
+TEST_F(EngineBrowser, HostKilledMidActionFailsTheAttemptAndTheRetryRunsInANewHost)
+{
+    controller.unattended = true;
+    QList<qint64> killed;
+    QList<qint64> second;
+    behaviour->step = [&](CWebAction&) {
+        if (killed.isEmpty()) {
+            killed = Hosts();
+            for (qint64 pid : killed)
+                ::kill(pid_t(pid), SIGKILL);
+            return 0;
+        }
+        second = Hosts();
+        return 1;
+    };
+    view->StartSettings();
+    ASSERT_TRUE(RunUntil([&] { return phases > 0; }, 90000));
+    ASSERT_EQ(killed.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_NE(killed.front(), second.front());
+    EXPECT_EQ(log.results,
+        (QStringList { QStringLiteral("CTwitterPrivacy:0:loading"), QStringLiteral("CTwitterPrivacy:1:") }));
+    EXPECT_EQ(behaviour->runs, 2);
+    EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:1") });
+}
+
+TEST_F(EngineBrowser, StrayHostsAreEndedBeforeANewOneStarts)
+{
+    // A host left running: started by hand and told to stay a minute without objects.
+    QProcess stray;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUMIVEIL_HOST_IDLE_MS"), QStringLiteral("60000"));
+    stray.setProcessEnvironment(environment);
+    stray.start(*s_link, {});
+    ASSERT_TRUE(stray.waitForStarted());
+    ASSERT_TRUE(RunUntil([&] { return Hosts().contains(stray.processId()); }, 10000));
+
+    EXPECT_EQ(Engine::HostExecutableName(), QString::fromLatin1(kHostName));
+    QList<qint64> during;
+    behaviour->step = [&](CWebAction&) {
+        during = Hosts();
+        return 1;
+    };
+    view->StartSettings();
+    ASSERT_TRUE(RunUntil([&] { return phases > 0; }, 60000));
+    stray.waitForFinished(5000);
+    EXPECT_EQ(stray.state(), QProcess::NotRunning);
+    EXPECT_FALSE(during.contains(stray.processId()));
+    EXPECT_EQ(during.size(), 1);
+    EXPECT_EQ(log.results, QStringList { QStringLiteral("CTwitterPrivacy:1:") });
+}
+
+} // namespace
