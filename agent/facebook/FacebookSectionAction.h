@@ -1,0 +1,40 @@
+#pragma once
+
+// The common ground of Facebook's settings actions: the settings object whose properties they
+// read and write, the page addresses on the configured Facebook base address, and the two
+// questions every step asks (review or update; may this update widen a setting).
+
+#include "agent/engine/ActionFamilies.h"
+
+namespace Settings {
+class CFacebookSettings;
+}
+
+namespace Facebook {
+
+class CFacebookSectionAction : public CFacebookWebAction {
+public:
+    // settings must outlive the action (the application's settings object owns it).
+    explicit CFacebookSectionAction(Settings::CFacebookSettings& settings);
+
+    Settings::CFacebookSettings& FacebookSettings() const { return *m_settings; }
+
+    // Review mode: read the site only.
+    static bool IsReview();
+    // An update may set the site to any value: the automatic-test mode is on or the job is not
+    // unattended. Otherwise (an unattended job) it only narrows a setting.
+    static bool MayWiden();
+
+protected:
+    // Start with the page at path on the Facebook base address.
+    int StartPage(const QString& path);
+
+private:
+    // Kept only so that Clone can build the same action again.
+    Settings::CFacebookSettings* m_settings;
+};
+
+// The element with id "contentarea" of the document, the container of the settings sections.
+Mshtml::CDispatchDriver ContentArea(const Mshtml::CDispatchDriver& document);
+
+} // namespace Facebook

@@ -1,0 +1,72 @@
+#include "agent/facebook/PublicSearch.h"
+
+#include "agent/facebook/WaitAccount.h"
+
+#include "agent/engine/ControlWaits.h"
+
+#include "agent/policy/FacebookSettings.h"
+
+namespace Privacy {
+
+namespace {
+
+using Mshtml::CDispatchDriver;
+using Mshtml::CHtmlHelpers;
+
+CDispatchDriver SearchBox(const CDispatchDriver& document)
+{
+    return CHtmlHelpers::FirstByName(document, QStringLiteral("search_filter_public"));
+}
+
+} // namespace
+
+CPublicSearch::CPublicSearch(Settings::CFacebookSettings& settings)
+    : CFacebookSectionAction(settings)
+{
+    m_properties.push_back(&settings.m_FPublicSearch);
+}
+
+int CPublicSearch::Run()
+{
+    const int started = StartPage(QStringLiteral("/settings?tab=privacy&section=search"));
+    m_steps.push_back(&CPublicSearch::BoxStep);
+    m_steps.push_back(&CPublicSearch::ConfirmStep);
+    return started;
+}
+
+int CPublicSearch::BoxStep(CDispatchDriver& document, CWebAction* action)
+{
+    Facebook::CStepScope scope;
+    Settings::CBoolProp& property = static_cast<CPublicSearch*>(action)->FacebookSettings().m_FPublicSearch;
+    const CDispatchDriver box = SearchBox(document);
+    if (!Mshtml::IsElementComplete(box))
+        return scope.Done(0);
+    const int checked = CHtmlHelpers::GetChecked(box) ? 1 : 0;
+    property.m_site = checked;
+    if (IsReview()) {
+        property.m_policy = checked;
+        return scope.Done(1);
+    }
+    // An unattended job only turns public search off, never on.
+    if (checked != property.m_policy && (MayWiden() || checked))
+        CHtmlHelpers::Click(box);
+    return scope.Done(1);
+}
+
+int CPublicSearch::ConfirmStep(CDispatchDriver& document, CWebAction* action)
+{
+    Facebook::CStepScope scope;
+    const Settings::CBoolProp& property = static_cast<CPublicSearch*>(action)->FacebookSettings().m_FPublicSearch;
+    const CDispatchDriver confirm = CHtmlHelpers::FindInOpenDialog(document, QStringLiteral("confirm"));
+    if (Mshtml::IsElementComplete(confirm))
+        CHtmlHelpers::Click(confirm);
+    const CDispatchDriver box = SearchBox(document);
+    if (!Mshtml::IsElementComplete(box))
+        return scope.Done(0);
+    const int checked = CHtmlHelpers::GetChecked(box) ? 1 : 0;
+    if (!IsReview() && !MayWiden() && !checked)
+        return scope.Done(1);
+    return scope.Done(checked == property.m_policy || CHtmlHelpers::IsDisabled(box) ? 1 : 0);
+}
+
+} // namespace Privacy

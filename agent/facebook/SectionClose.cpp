@@ -1,0 +1,43 @@
+#include "agent/facebook/SectionClose.h"
+
+#include "agent/facebook/WaitAccount.h"
+
+#include "agent/engine/EngineState.h"
+#include "agent/engine/WebAction.h"
+
+namespace Facebook {
+
+namespace {
+constexpr std::uint32_t kSectionSettleMs = 1000;
+const QString kCloseControlClass = QStringLiteral("_cuh");
+} // namespace
+
+int CloseEditedSection(CWebAction& action, const Mshtml::CDispatchDriver& section)
+{
+    if (Engine::State().reviewMode != 0)
+        return 1;
+    if (!FixedSettle(kSectionSettleMs))
+        return 0;
+    const auto closeControl = [&section] { return Mshtml::CHtmlHelpers::FindByClass(section, kCloseControlClass); };
+    const bool shown = Mshtml::CHtmlHelpers::WaitFor([&] {
+        if (closeControl())
+            return true;
+        // A menu left open hides the section's footer; a click elsewhere on the page closes it.
+        const Mshtml::CDispatchDriver document = section.GetObject(QStringLiteral("document"));
+        action.ClickAt(document.GetObject(QStringLiteral("body")), 1, 1, false);
+        return false;
+    });
+    if (!shown)
+        return 0;
+    return Mshtml::CHtmlHelpers::WaitFor([&] {
+        const Mshtml::CDispatchDriver control = closeControl();
+        if (!control)
+            return true;
+        Mshtml::CHtmlHelpers::Click(control);
+        return false;
+    })
+        ? 1
+        : 0;
+}
+
+} // namespace Facebook

@@ -1,0 +1,252 @@
+// Facebook's settings actions in real headless Chromium against the sandbox: each review reads
+// what the server holds, each update saves the policy so that the server and a following
+// review agree, an unattended job only narrows, and a failed attempt is retried.
+
+#include "FacebookRunner.h"
+
+#include "agent/policy/FacebookSettings.h"
+
+#include "platform/registry/Registry.h"
+#include "support/TestEnvironment.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using FacebookTest::AliceWith;
+using FacebookTest::CFacebookRunner;
+using Settings::CFacebookSettings;
+using Settings::IProperty;
+
+using PropertyOf = std::function<IProperty&(CFacebookSettings&)>;
+
+template <auto Member> PropertyOf Prop()
+{
+    return [](CFacebookSettings& settings) -> IProperty& { return settings.*Member; };
+}
+
+// One action: the sandbox setting it works on, the value seeded there and how the review must
+// read it, then the policy an update writes and how the server must hold it afterwards.
+struct ActionCase {
+    const char* action;
+    const char* key;
+    QJsonValue seeded;
+    int read;
+    int policy;
+    QJsonValue saved;
+    PropertyOf property;
+};
+
+const std::vector<ActionCase>& Cases()
+{
+    using S = CFacebookSettings;
+    static const std::vector<ActionCase> cases = {
+        { "Privacy::CWhoCanSeeYourFuturePosts", "composer", "public", 0, 2, "friends",
+            Prop<&S::m_EWhoCanSeeYourFuturePosts>() },
+        { "Privacy::CWhoCanFollowMe", "follow", "public", 0, 2, "friends", Prop<&S::m_EWhoCanFollowMe>() },
+        { "Privacy::CWhoCanLookYouUpByEmail", "findemail", "friends", 2, 0, "everyone",
+            Prop<&S::m_EWhoCanLookYouUpByEmail>() },
+        { "Privacy::CWhoCanLookYouUpByPhone", "findphone", "friends_of_friends", 1, 2, "friends",
+            Prop<&S::m_EWhoCanLookYouUpByPhone>() },
+        { "Privacy::CWhoCanSendYouFriendRequests", "canfriend", "friends_of_friends", 1, 0, "everyone",
+            Prop<&S::m_EWhoCanSendYouFriendRequests>() },
+        { "Privacy::CWhoCanSendYouMessages", "messagefilter", "strict", 2, 0, "basic",
+            Prop<&S::m_EWhoCanSendYouMessages>() },
+        { "Privacy::CPublicSearch", "publicSearch", true, 1, 0, false, Prop<&S::m_FPublicSearch>() },
+        { "Tagging::CWhoCanPostOnTimeline", "posting", "only_me", 6, 2, "friends",
+            Prop<&S::m_EWhoCanPostOnTimeline>() },
+        { "Tagging::CReviewPostsFriendsTag", "tagApproval", true, 1, 0, false, Prop<&S::m_FReviewPostsFriendsTag>() },
+        { "Tagging::CWhoCanSeeTaggedPosts", "tagging", "friends", 2, 6, "only_me",
+            Prop<&S::m_EWhoCanSeeTaggedPosts>() },
+        { "Tagging::CWhoCanSeeOthersPosts", "others", "everyone", 0, 2, "friends",
+            Prop<&S::m_EWhoCanSeeOthersPosts>() },
+        { "Tagging::CAddAudienceTaggedPosts", "expansion", "only_me", 6, 2, "friends",
+            Prop<&S::m_EAddAudienceTaggedPosts>() },
+        { "Tagging::CWhoCanSeeTagSuggestions", "tagSuggestions", "no_one", 6, 2, "friends",
+            Prop<&S::m_EWhoCanSeeTagSuggestions>() },
+        { "Tagging::CReviewOthersTagsBeforeAppear", "tagReview", true, 1, 0, false,
+            Prop<&S::m_FReviewOthersTagsBeforeAppear>() },
+        { "Tagging::CWhoCanSeeThirdPartyAds", "adsPlatform", "no_one", 6, 2, "friends",
+            Prop<&S::m_EWhoCanSeeThirdPartyAds>() },
+        { "Tagging::CPairSocialActionsWithAdsFor", "adsSocial", "no_one", 6, 2, "friends",
+            Prop<&S::m_EPairSocialActionsWithAdsFor>() },
+        { "Privacy::CFacebookAutoplayVideos", "autoplay", false, 0, 1, true, Prop<&S::m_FAutoplayVideos>() },
+        { "Privacy::COldVersionsForMobile", "old_versions", "only_me", 6, 2, "friends",
+            Prop<&S::m_EOldVersionsForMobile>() },
+        // The same setting in its dialog form (no section of its own), and an audience section
+        // that shows the older popover combo.
+        { "Privacy::COldVersionsForMobile", "old_versions",
+            QJsonObject { { "value", "friends" }, { "variant", "dialog" } }, 2, 6, "only_me",
+            Prop<&S::m_EOldVersionsForMobile>() },
+        { "Tagging::CWhoCanSeeTaggedPosts", "tagging", QJsonObject { { "value", "only_me" }, { "control", "popover" } },
+            6, 2, "friends", Prop<&S::m_EWhoCanSeeTaggedPosts>() },
+    };
+    return cases;
+}
+
+// The value a setting has on the server: the text, or the "value" of the object form.
+QJsonValue ServerValue(const QJsonObject& settings, const QString& key)
+{
+    const QJsonValue value = settings.value(key);
+    return value.isObject() ? value.toObject().value(QStringLiteral("value")) : value;
+}
+
+QString Ok(const char* action)
+{
+    return QString::fromLatin1(action).section(QStringLiteral("::"), -1) + QStringLiteral(":1:");
+}
+
+// One sandbox, one browser and one login for every case of a test.
+class FacebookActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::RegistryResetForTesting();
+        runner = std::make_unique<CFacebookRunner>();
+        QString error;
+        ASSERT_TRUE(runner->Open(&error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        runner.reset();
+        Platform::RegistryResetForTesting();
+    }
+
+    // Seeds one setting and runs one action in review mode; the result lines.
+    QStringList Review(const char* action, const QJsonObject& settings)
+    {
+        EXPECT_TRUE(runner->PutAlice(AliceWith(settings)));
+        runner->settings.Reset();
+        EXPECT_TRUE(runner->Run({ QString::fromLatin1(action) }, 1));
+        return runner->log.results;
+    }
+    QStringList Update(const char* action)
+    {
+        EXPECT_TRUE(runner->Run({ QString::fromLatin1(action) }, 0));
+        return runner->log.results;
+    }
+
+    LumiveilTest::TestEnvironment env;
+    std::unique_ptr<CFacebookRunner> runner;
+};
+
+TEST_F(FacebookActions, ReviewReadsTheSiteAndUpdateSavesThePolicy)
+{
+    for (const ActionCase& c : Cases()) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.key);
+        const QString key = QString::fromLatin1(c.key);
+        IProperty& property = c.property(runner->settings);
+
+        EXPECT_EQ(Review(c.action, { { key, c.seeded } }), QStringList { Ok(c.action) });
+        EXPECT_EQ(property.GetValue(), c.read);
+        EXPECT_FALSE(property.DiffersFromSite());
+
+        property.SetValue(c.policy);
+        EXPECT_EQ(Update(c.action), QStringList { Ok(c.action) });
+        EXPECT_EQ(ServerValue(runner->ServerSettings(), key), c.saved);
+
+        property.SetValue(c.read);
+        EXPECT_TRUE(runner->Run({ QString::fromLatin1(c.action) }, 1));
+        EXPECT_EQ(property.GetValue(), c.policy) << "a review after the update reads the policy back";
+    }
+}
+
+// The one-way commands read nothing in a review and act in an update only when asked to.
+TEST_F(FacebookActions, OneWayCommandsActOnlyInAnUpdateWithThePolicyYes)
+{
+    const QJsonObject seeded { { "pastPostsLimited", false }, { "searchHistory", QJsonArray { "alpha", "beta" } } };
+    const QStringList both { "Privacy::CLimitAudience", "Privacy::CFacebookClearSearches" };
+    EXPECT_EQ(Review("Privacy::CLimitAudience", seeded), QStringList { Ok("Privacy::CLimitAudience") });
+
+    runner->settings.m_FLimitAudience.SetValue(0);
+    runner->settings.m_FClearSearches.SetValue(0);
+    ASSERT_TRUE(runner->Run(both, 0));
+    EXPECT_EQ(
+        runner->log.results, (QStringList { Ok("Privacy::CLimitAudience"), Ok("Privacy::CFacebookClearSearches") }));
+    EXPECT_EQ(runner->ServerSettings().value("pastPostsLimited"), QJsonValue(false));
+    EXPECT_EQ(runner->ServerSettings().value("searchHistory").toArray().size(), 2);
+
+    runner->settings.m_FLimitAudience.SetValue(1);
+    runner->settings.m_FClearSearches.SetValue(1);
+    ASSERT_TRUE(runner->Run(both, 0));
+    EXPECT_EQ(
+        runner->log.results, (QStringList { Ok("Privacy::CLimitAudience"), Ok("Privacy::CFacebookClearSearches") }));
+    EXPECT_EQ(runner->ServerSettings().value("pastPostsLimited"), QJsonValue(true));
+    EXPECT_EQ(runner->ServerSettings().value("searchHistory").toArray().size(), 0);
+}
+
+// An unattended job (automatic-test mode off) fixes violations and never widens a setting.
+TEST_F(FacebookActions, AnUnattendedUpdateOnlyNarrows)
+{
+    struct Narrowing {
+        const char* action;
+        const char* key;
+        QJsonValue seeded;
+        int policy;
+        QJsonValue expected;
+        PropertyOf property;
+    };
+    using S = CFacebookSettings;
+    const std::vector<Narrowing> cases = {
+        // Only Me is narrower than the policy's Friends: left alone.
+        { "Privacy::CWhoCanSeeYourFuturePosts", "composer", "only_me", 2, "only_me",
+            Prop<&S::m_EWhoCanSeeYourFuturePosts>() },
+        // Public is wider: narrowed to Friends.
+        { "Privacy::CWhoCanSeeYourFuturePosts", "composer", "public", 2, "friends",
+            Prop<&S::m_EWhoCanSeeYourFuturePosts>() },
+        { "Tagging::CWhoCanSeeThirdPartyAds", "adsPlatform", "no_one", 2, "no_one",
+            Prop<&S::m_EWhoCanSeeThirdPartyAds>() },
+        { "Privacy::CPublicSearch", "publicSearch", false, 1, false, Prop<&S::m_FPublicSearch>() },
+        { "Privacy::CPublicSearch", "publicSearch", true, 0, false, Prop<&S::m_FPublicSearch>() },
+        { "Privacy::CWhoCanSendYouMessages", "messagefilter", "strict", 0, "strict",
+            Prop<&S::m_EWhoCanSendYouMessages>() },
+    };
+    runner->SetAutomaticTest(false);
+    runner->controller.unattended = true;
+    for (const Narrowing& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.key);
+        const QString key = QString::fromLatin1(c.key);
+        ASSERT_TRUE(runner->PutAlice(AliceWith({ { key, c.seeded } })));
+        c.property(runner->settings).SetValue(c.policy);
+        ASSERT_TRUE(runner->Run({ QString::fromLatin1(c.action) }, 0));
+        EXPECT_EQ(runner->log.results, QStringList { Ok(c.action) });
+        EXPECT_EQ(ServerValue(runner->ServerSettings(), key), c.expected);
+    }
+}
+
+// A page that never arrives, one that never finishes and a control that never appears fail
+// the attempt with their reasons; the unattended job's retry then succeeds.
+TEST_F(FacebookActions, AFailedAttemptIsRetriedWithItsReason)
+{
+    struct Fault {
+        QJsonObject fault;
+        QString reason;
+    };
+    const std::vector<Fault> faults = {
+        { { { "kind", "hang" }, { "page", "section=composer" }, { "times", 1 } }, "navigation" },
+        { { { "kind", "stall" }, { "page", "section=composer" }, { "times", 1 } }, "loading" },
+        { { { "kind", "missing" }, { "selector", ".audienceSelector" }, { "page", "section=composer" },
+              { "times", 1 } },
+            "" },
+    };
+    runner->SetAutomaticTest(true, 4000, 4000);
+    runner->controller.unattended = true;
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.fault.value("kind").toString().toStdString());
+        ASSERT_TRUE(runner->PutAlice(AliceWith({ { "composer", "only_me" } }, QJsonArray { f.fault })));
+        runner->settings.Reset();
+        ASSERT_TRUE(runner->Run({ QStringLiteral("Privacy::CWhoCanSeeYourFuturePosts") }, 1));
+        EXPECT_EQ(runner->log.results,
+            (QStringList {
+                QStringLiteral("CWhoCanSeeYourFuturePosts:0:") + f.reason, Ok("Privacy::CWhoCanSeeYourFuturePosts") }));
+        EXPECT_EQ(runner->settings.m_EWhoCanSeeYourFuturePosts.GetValue(), 6);
+        EXPECT_EQ(runner->controller.failures, 0);
+        runner->Sandbox().adminClient()->Post("/__sandbox/release", "", "text/plain");
+    }
+}
+
+} // namespace
