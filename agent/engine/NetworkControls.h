@@ -108,9 +108,10 @@ public:
                 *changed = 1;
             return done;
         };
-        steps.violates = [](int site, int policy) {
-            return Settings::IsViolation(static_cast<Value>(site), static_cast<Value>(policy));
-        };
+        // The kind's own violation test (Settings::IsViolation of its value type, found by
+        // argument-dependent lookup where the instance is made).
+        steps.violates
+            = [](int site, int policy) { return IsViolation(static_cast<Value>(site), static_cast<Value>(policy)); };
         return property ? SyncProperty(*property, steps) : 0;
     }
 

@@ -11,6 +11,7 @@
 #include "agent/engine/PrivacyCombo.h"
 #include "agent/engine/PrivacySelector.h"
 
+#include "agent/policy/LinkedInMessageTypesProp.h"
 #include "agent/policy/Translation.h"
 
 #include <QElapsedTimer>
@@ -316,8 +317,8 @@ TEST_F(ControlsBrowser, PageFaultFailsTheAttemptAndTheRetrySucceeds)
 {
     QJsonObject patch = Composer("friends");
     patch.insert("faults",
-        QJsonArray { QJsonObject { { "kind", "missing" }, { "selector", ".audienceSelector" },
-            { "page", "section=composer" }, { "times", 1 } } });
+        QJsonArray { QJsonObject {
+            { "kind", "missing" }, { "selector", ".audienceSelector" }, { "page", "section=composer&attempt=1" } } });
     ASSERT_TRUE(s_rig->Sandbox().PutAccount(AliceWith(patch)));
     s_rig->controller.unattended = true;
     CRig::SetAutomaticTest(true, 20000, 4000);
@@ -337,6 +338,95 @@ TEST_F(ControlsBrowser, PageFaultFailsTheAttemptAndTheRetrySucceeds)
     EXPECT_TRUE(s_rig->controller.events.filter(QStringLiteral("CountActionFailure")).isEmpty());
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(property.m_site, Settings::FacebookFriends);
+}
+
+const char kPlainControls[] = R"(<!DOCTYPE html><html id="facebook"><head></head><body>
+<input type="checkbox" id="on" checked><input type="checkbox" id="off"><input type="checkbox" id="locked" disabled>
+<input type="checkbox" id="on2" checked><input type="checkbox" id="off2">
+<select id="perm"><option value="EVERYONE">a</option><option value="network">b</option>
+<option value="CONNECTIONS" selected>c</option><option value="HIDE">d</option></select>
+<select id="odd"><option value="FRIENDS" selected>x</option></select>
+<input type="radio" name="mt" id="mt0"><input type="radio" name="mt" id="mt1" checked>
+</body></html>)";
+
+// Check boxes, a LinkedIn permission list and a radio group, read and written on one page.
+TEST_F(ControlsBrowser, PlainFormControls)
+{
+    ASSERT_TRUE(s_rig->Sandbox().PutFixture(QStringLiteral("plain"), QString::fromLatin1(kPlainControls)));
+    using Radio = Mshtml::CHtmlNetworkRadio<Settings::CMessageTypesProp>;
+    const std::map<Settings::ELinkedInMessageTypes, QString> radioIds { { Settings::MessageTypesIntroductionsInMail,
+                                                                            QStringLiteral("mt0") },
+        { Settings::MessageTypesIntroductionsOnly, QStringLiteral("mt1") } };
+    QStringList seen;
+    auto box = [&](CDispatchDriver& document, const char* id, int policy, int restrictive) {
+        Settings::CBoolProp property { 0, restrictive };
+        property.m_policy = policy;
+        int changed = -1;
+        const int done = Mshtml::CHtmlNetworkCheckBox(document, QString::fromLatin1(id)).Sync(&property, &changed);
+        const bool checked = Mshtml::CHtmlHelpers::GetChecked(Mshtml::ElementById(document, QString::fromLatin1(id)));
+        seen << QStringLiteral("%1:%2 site %3 changed %4 checked %5")
+                    .arg(QString::fromLatin1(id))
+                    .arg(done)
+                    .arg(property.m_site)
+                    .arg(changed)
+                    .arg(checked);
+    };
+    auto perm = [&](CDispatchDriver& document, const char* id, Settings::ELinkedInPermission policy) {
+        Settings::CNetworkPermissionProp property;
+        property.m_policy = policy;
+        Mshtml::CHtmlNetworkPermission list(document, QString::fromLatin1(id));
+        const int done = list.Sync(&property);
+        seen << QStringLiteral("%1:%2 site %3 now %4")
+                    .arg(QString::fromLatin1(id))
+                    .arg(done)
+                    .arg(property.m_site)
+                    .arg(list.Read());
+    };
+    auto radio = [&](CDispatchDriver& document, std::map<Settings::ELinkedInMessageTypes, QString> ids,
+                     Settings::ELinkedInMessageTypes policy) {
+        Settings::CMessageTypesProp property;
+        property.m_policy = policy;
+        Radio group(document, std::move(ids));
+        int changed = -1;
+        const int done = group.Sync(&property, &changed);
+        seen << QStringLiteral("radio:%1 site %2 changed %3 now %4")
+                    .arg(done)
+                    .arg(property.m_site)
+                    .arg(changed)
+                    .arg(group.Read());
+    };
+
+    ASSERT_TRUE(s_rig->RunProbe(QStringLiteral("/__sandbox/fixtures/plain"), 1, [&](CDispatchDriver& document) {
+        box(document, "on", 0, 0);
+        perm(document, "perm", Settings::LinkedInUndefined);
+        perm(document, "odd", Settings::LinkedInUndefined);
+        radio(document, radioIds, Settings::MessageTypesUndefined);
+        radio(document,
+            { { Settings::MessageTypesIntroductionsInMail, QStringLiteral("mt0") },
+                { Settings::MessageTypesIntroductionsOnly, QStringLiteral("nope") } },
+            Settings::MessageTypesUndefined);
+        return 1;
+    }));
+    EXPECT_EQ(seen,
+        (QStringList { "on:1 site 1 changed 0 checked 1", "perm:1 site 2 now 2", "odd:0 site 4 now 4",
+            "radio:1 site 1 changed 0 now 1", "radio:0 site -1 changed 0 now -1" }));
+
+    seen.clear();
+    ASSERT_TRUE(s_rig->RunProbe(QStringLiteral("/__sandbox/fixtures/plain"), 0, [&](CDispatchDriver& document) {
+        box(document, "off", 1, 0);
+        box(document, "locked", 1, 0);
+        s_rig->controller.unattended = true;
+        box(document, "on2", 0, 0); // wider than private: switched off
+        box(document, "off2", 1, 0); // already private: kept
+        s_rig->controller.unattended = false;
+        perm(document, "perm", Settings::LinkedInYourNetwork);
+        radio(document, radioIds, Settings::MessageTypesIntroductionsInMail);
+        return 1;
+    }));
+    EXPECT_EQ(seen,
+        (QStringList { "off:1 site 0 changed 1 checked 1", "locked:1 site 0 changed 1 checked 0",
+            "on2:1 site 1 changed 1 checked 0", "off2:1 site 0 changed 0 checked 0", "perm:1 site 2 now 1",
+            "radio:1 site 1 changed 1 now 0" }));
 }
 
 } // namespace

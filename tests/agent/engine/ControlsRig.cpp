@@ -52,7 +52,11 @@ public:
     }
     int Run() override
     {
-        const int started = Start(m_page);
+        // Every attempt loads its own address ("...&attempt=N"), so that a fault can be aimed
+        // at one attempt.
+        const QChar separator = m_page.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+        const QString page = m_page + separator + QStringLiteral("attempt=%1").arg(m_retryCount + 1);
+        const int started = Start(page);
         m_steps.push_back([](Mshtml::CDispatchDriver& document, CWebAction* action) {
             return static_cast<CProbeAction*>(action)->m_step(document);
         });
