@@ -1,0 +1,36 @@
+#include "agent/app/ActionLogAdapter.h"
+
+#include "agent/engine/EngineState.h"
+#include "agent/engine/WebAction.h"
+#include "agent/policy/Settings.h"
+#include "agent/reports/HtmlReport.h"
+
+namespace App {
+
+QString LogName(const QString& className)
+{
+    QString name = className.section(QStringLiteral("::"), -1);
+    if (name.startsWith(QLatin1Char('C')))
+        name.remove(0, 1);
+    return name;
+}
+
+void CActionLogAdapter::LogActionResult(const CWebAction& action, bool succeeded, const QString& reason)
+{
+    const QString className = action.GetName();
+    // The login's closing step is bookkeeping, not a page of the site.
+    if (className == QLatin1String("CLoginEnd"))
+        return;
+    Reports::ActionLogRecord record;
+    record.className = className;
+    record.optional = action.m_optional;
+    record.review = Engine::State().reviewMode;
+    record.account = m_settings.m_email;
+    for (const Settings::IProperty* property : action.m_properties)
+        record.properties.push_back(property);
+    m_report.LogActionResult(record, succeeded, reason);
+    if (m_listener)
+        m_listener(ActionResult { LogName(className), succeeded, reason, record.review });
+}
+
+} // namespace App

@@ -1,0 +1,198 @@
+#include "agent/app/Agent.h"
+
+#include "agent/app/AgentActions.h"
+#include "agent/app/AgentIds.h"
+#include "agent/app/EngineControl.h"
+#include "agent/app/Language.h"
+#include "agent/app/RegisteredMessages.h"
+#include "agent/app/RunPrompts.h"
+#include "agent/app/TrayIcon.h"
+
+#include "agent/accounts/AdminCheck.h"
+#include "agent/engine/BrowserHostClient.h"
+#include "agent/engine/FacebookView.h"
+#include "agent/policy/Translation.h"
+#include "agent/reports/LabelCatalogue.h"
+#include "agent/reports/ReportModes.h"
+
+#include "platform/messages/Messages.h"
+
+#include <QCoreApplication>
+
+namespace App {
+
+namespace {
+
+std::mutex g_productIdMutex;
+QString g_productId;
+
+} // namespace
+
+QString ProductIdentifierString()
+{
+    std::lock_guard lock(g_productIdMutex);
+    return g_productId;
+}
+
+void SetProductIdentifierString(const QString& value)
+{
+    std::lock_guard lock(g_productIdMutex);
+    g_productId = value;
+}
+
+// Without a display nobody can type the administrator password: a lock that is set stays
+// closed.
+class CAgent::CHeadlessAdminPrompts final : public IAdminPrompts {
+public:
+    bool IsModalDialogShown() override { return false; }
+    bool AskPassword(LoginForm, QString*) override { return false; }
+    // The first start defines the profile without a password: no lock until someone sets one.
+    bool DefineProfile(QString* email, QString* password) override
+    {
+        email->clear();
+        password->clear();
+        return true;
+    }
+    bool ChangePassword(const CAdmin&, QString*) override { return false; }
+    void ShowProfileCorrupted() override { }
+};
+
+CAgent& CAgent::Instance()
+{
+    static CAgent agent;
+    return agent;
+}
+
+CAgent::CAgent()
+    : m_report(m_settings)
+{
+    Messages::RegisterAll();
+}
+
+CAgent::~CAgent()
+{
+    ReleaseObject();
+}
+
+bool CAgent::CreateObject(const AgentOptions& options)
+{
+    if (IsCreated())
+        return false;
+
+    Engine::EndStrayHosts(Engine::HostExecutableName());
+    SetProductIdentifierString(ProductIdentifier());
+    ApplyLanguageFromRegistry();
+    Settings::LoadTranslationTable();
+
+    m_ownPrompts = std::make_unique<CCancellingPrompts>();
+    m_ownAdminPrompts = std::make_unique<CHeadlessAdminPrompts>();
+    m_prompts = options.prompts ? options.prompts : m_ownPrompts.get();
+    m_adminPrompts = options.adminPrompts ? options.adminPrompts : m_ownAdminPrompts.get();
+
+    m_tray = std::make_unique<CTrayIcon>([this](unsigned id) { RunCommand(id); },
+        [this] {
+            if (m_mainDlg && m_mainDlg->ActivateOpenWindow() == 0)
+                RunCommand(kCmdSettings);
+        });
+    m_tray->CreateTray();
+
+    m_log = std::make_unique<CActionLogAdapter>(m_report, m_settings);
+    m_log->SetListener(options.actionListener);
+    m_mainDlg = std::make_unique<CMainDlg>(m_app, m_settings, m_report, *m_prompts, *m_adminPrompts, options.hooks);
+    CMainDlg* mainDlg = m_mainDlg.get();
+
+    // FIXME: the browser dialog for checkpoint pages comes with the user interface; without it
+    // a checkpoint is not shown and the login runs into its time-out.
+    m_actions = Engine::CActionRegistry();
+    RegisterAgentActions(m_actions, m_settings, mainDlg, nullptr);
+    m_runActions = Engine::CActionRegistry();
+    const Engine::CActionRegistry* registry = &m_actions;
+    if (!options.onlyActions.isEmpty()) {
+        FilterActions(m_actions, options.onlyActions, &m_runActions);
+        registry = &m_runActions;
+    }
+    m_settings.SetUnattendedJobQuery([mainDlg] { return mainDlg->IsUnattendedJob(); });
+    m_report.SetUnattendedJobQuery([mainDlg] { return mainDlg->IsUnattendedJob(); });
+    m_view = std::make_unique<CFacebookView>(*registry, *mainDlg, nullptr, m_log.get());
+    m_view->CreateView();
+    m_engine = std::make_unique<CEngineControl>(*m_view);
+    mainDlg->SetEngine(m_engine.get());
+    mainDlg->Initialize();
+
+    Reports::BuildLabelCatalogue(m_settings, m_report);
+    // The alert window of the notification area comes with the user interface; the run
+    // controller's showAlert hook is where it is shown.
+    return true;
+}
+
+void CAgent::ReleaseObject()
+{
+    if (m_mainDlg)
+        m_mainDlg->Shutdown();
+    if (m_tray && m_tray->IsWindow())
+        m_tray->DestroyWindow();
+    m_view.reset();
+    if (m_mainDlg)
+        m_mainDlg->SetEngine(nullptr);
+    m_engine.reset();
+    m_settings.SetUnattendedJobQuery({});
+    m_report.SetUnattendedJobQuery({});
+    m_mainDlg.reset();
+    m_tray.reset();
+    m_log.reset();
+    Engine::EndStrayHosts(Engine::HostExecutableName());
+}
+
+CommandState CAgent::CurrentCommandState() const
+{
+    CommandState state;
+    state.engineIdle = !m_view || (!m_view->CurrentAction() && m_view->Queue().empty());
+    state.unattendedJob = m_mainDlg && m_mainDlg->IsUnattendedJob();
+    state.debugMode = Reports::IsDebugMode();
+    state.modalWindowOpen = m_mainDlg && m_mainDlg->HasModalWindow();
+    return state;
+}
+
+void CAgent::RunCommand(unsigned commandId)
+{
+    CMainDlg* dlg = m_mainDlg.get();
+    if (!dlg)
+        return;
+    switch (commandId) {
+    case kCmdLoginAs:
+        if (AdminLock::CheckAdministrator(*m_adminPrompts))
+            dlg->LoginAs(0, 0);
+        break;
+    case kCmdNotifications:
+        if (AdminLock::CheckAdministrator(*m_adminPrompts))
+            dlg->ShowNotifications();
+        break;
+    case kCmdSettings:
+        if (AdminLock::CheckAdministrator(*m_adminPrompts)) {
+            m_app.ReviewFlag() = 1;
+            dlg->LoginAs(0, 0);
+        }
+        break;
+    case kCmdScanNow:
+        dlg->ScanNow();
+        break;
+    case kCmdStopTasks:
+        if (AdminLock::CheckAdministrator(*m_adminPrompts))
+            dlg->StopRunningTasks();
+        break;
+    case kCmdExit:
+        dlg->Shutdown();
+        if (m_tray && m_tray->IsWindow())
+            m_tray->DestroyWindow();
+        // Ends the host thread's loop, whichever kind it runs: a GetMessage loop over this
+        // platform's messages, or Qt's own event loop.
+        Platform::PostQuitMessage(0);
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace App

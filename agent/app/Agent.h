@@ -1,0 +1,101 @@
+#pragma once
+
+// The agent's process-wide objects, in the order the product has always built them, and what
+// creating and releasing the COM object does with them. Everything lives on the thread that
+// created the object (the host's user-interface thread).
+//
+// The host program reaches this through CSocialPrivacyApp; the command line creates the
+// object in-process through the same CreateObject, with its own prompts.
+
+#include "agent/app/ActionLogAdapter.h"
+#include "agent/app/Commands.h"
+#include "agent/app/FacebookApp.h"
+#include "agent/app/MainDlg.h"
+
+#include "agent/engine/ActionRegistry.h"
+#include "agent/policy/Settings.h"
+#include "agent/reports/HtmlReport.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+class CFacebookView;
+class CTrayIcon;
+class IAdminPrompts;
+
+namespace App {
+
+class CEngineControl;
+class IRunPrompts;
+
+struct AgentOptions {
+    // Null: the windows of a session without a display (everything cancelled).
+    IRunPrompts* prompts = nullptr;
+    IAdminPrompts* adminPrompts = nullptr;
+    CMainDlg::Hooks hooks;
+    // Log names of the only settings actions to run; empty: all.
+    QStringList onlyActions;
+    std::function<void(const ActionResult&)> actionListener;
+};
+
+// The product identifier sent with web-service requests; guarded because query threads
+// read it.
+QString ProductIdentifierString();
+void SetProductIdentifierString(const QString& value);
+
+class CAgent {
+public:
+    static CAgent& Instance();
+
+    // The creation steps of the COM object. False when an object exists already.
+    bool CreateObject(const AgentOptions& options);
+    // Creation with the options set for the COM object's creation (below).
+    bool CreateObject() { return CreateObject(m_objectOptions); }
+    // What the COM object's creation gives the agent: the user interface sets its windows
+    // here before the host creates the object; tests set scripted ones.
+    void SetObjectOptions(const AgentOptions& options) { m_objectOptions = options; }
+    // The release steps: the windows go, stray browser hosts are ended.
+    void ReleaseObject();
+    bool IsCreated() const { return m_mainDlg != nullptr; }
+
+    CFacebookApp& Application() { return m_app; }
+    Settings::CSettings& SettingsObject() { return m_settings; }
+    CHtmlReport& Report() { return m_report; }
+    CMainDlg* MainDlg() { return m_mainDlg.get(); }
+    CTrayIcon* Tray() { return m_tray.get(); }
+    CFacebookView* View() { return m_view.get(); }
+    Engine::CActionRegistry& Actions() { return m_actions; }
+
+    // The state the command rules look at.
+    CommandState CurrentCommandState() const;
+    // The handlers of the icon's commands (also what Execute reaches).
+    void RunCommand(unsigned commandId);
+
+private:
+    CAgent();
+    ~CAgent();
+
+    class CHeadlessAdminPrompts;
+
+    AgentOptions m_objectOptions;
+
+    // In the order of construction.
+    CFacebookApp m_app;
+    Settings::CSettings m_settings;
+    CHtmlReport m_report;
+    Engine::CActionRegistry m_actions;
+    Engine::CActionRegistry m_runActions;
+    std::unique_ptr<IRunPrompts> m_ownPrompts;
+    std::unique_ptr<IAdminPrompts> m_ownAdminPrompts;
+    IRunPrompts* m_prompts = nullptr;
+    IAdminPrompts* m_adminPrompts = nullptr;
+    std::unique_ptr<CActionLogAdapter> m_log;
+    std::unique_ptr<CTrayIcon> m_tray;
+    std::unique_ptr<CMainDlg> m_mainDlg;
+    std::unique_ptr<CFacebookView> m_view;
+    std::unique_ptr<CEngineControl> m_engine;
+};
+
+} // namespace App

@@ -1,0 +1,33 @@
+#pragma once
+
+// The web actions the agent can run, registered with the engine by their qualified names.
+
+#include <QStringList>
+
+namespace Engine {
+class CActionRegistry;
+}
+namespace Settings {
+class CSettings;
+}
+namespace Login {
+class ILoginController;
+class IBrowserDlg;
+} // namespace Login
+
+namespace App {
+
+// Registers every action of every network the agent has. The login actions report to
+// controller (null: they report nowhere) and show checkpoints in browserDialog (may be null).
+void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings& settings,
+    Login::ILoginController* controller = nullptr, Login::IBrowserDlg* browserDialog = nullptr);
+
+// A registry with the login actions of every network and, of the settings actions, only
+// those whose log name ("WhoCanFollowMe") is in only; the factories are full's. full must
+// outlive the result.
+void FilterActions(const Engine::CActionRegistry& full, const QStringList& only, Engine::CActionRegistry* filtered);
+
+// The log names of a network's settings actions, in queue order (review mode's list).
+QStringList SettingsActionLogNames(const QString& network);
+
+} // namespace App
