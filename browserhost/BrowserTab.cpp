@@ -35,6 +35,8 @@ std::shared_ptr<CBrowserTab> CBrowserTab::Open(QString* error)
                 { { QStringLiteral("targetId"), tab->m_target }, { QStringLiteral("flatten"), true } }, &result, error))
             continue;
         tab->m_session = result.value(QLatin1String("sessionId")).toString();
+        // Commands of a session run in order, so the frame events are on before any navigation
+        // the host sends; waiting for the reply would only cost the tab's first layout.
         if (!tab->call(QStringLiteral("Page.enable"), {}, nullptr, error))
             continue;
         return tab;

@@ -118,6 +118,7 @@ public:
 
     int run()
     {
+        makeSpare();
         using Clock = std::chrono::steady_clock;
         auto idleSince = Clock::now();
         for (;;) {
@@ -192,10 +193,34 @@ private:
         m_clients.erase(it);
     }
 
-    void sendOwn(const QString& method, const QJsonObject& params)
+    // A new tab costs the browser a renderer start (tens of milliseconds); one is kept ready so
+    // that a host's first tab is there at once.
+    void makeSpare()
+    {
+        sendOwn(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), QStringLiteral("about:blank") } },
+            kSpareTag);
+    }
+
+    bool takeSpare(int id, const QJsonValue& originalId, const QJsonObject& params)
+    {
+        const QString url = params.value(QLatin1String("url")).toString();
+        if (m_spare.isEmpty() || (url != QLatin1String("about:blank") && !url.isEmpty()))
+            return false;
+        Client& client = *m_clients[id];
+        client.targets.insert(m_spare);
+        const QJsonObject reply { { QStringLiteral("id"), originalId },
+            { QStringLiteral("result"), QJsonObject { { QStringLiteral("targetId"), m_spare } } } };
+        m_spare.clear();
+        makeSpare();
+        if (!writeAll(client.fd, frame(reply)))
+            ::shutdown(client.fd, SHUT_RDWR);
+        return true;
+    }
+
+    void sendOwn(const QString& method, const QJsonObject& params, const QString& tag = QString())
     {
         const std::uint64_t id = ++m_nextId;
-        m_pending[id] = PendingCommand { -1, QJsonValue(), method };
+        m_pending[id] = PendingCommand { -1, QJsonValue(), tag.isEmpty() ? method : tag };
         QJsonObject message { { QStringLiteral("id"), qint64(id) }, { QStringLiteral("method"), method } };
         if (!params.isEmpty())
             message.insert(QStringLiteral("params"), params);
@@ -232,6 +257,9 @@ private:
                 continue;
             }
             const QString session = message.value(QLatin1String("sessionId")).toString();
+            if (session.isEmpty() && method == QLatin1String("Target.createTarget")
+                && takeSpare(id, originalId, message.value(QLatin1String("params")).toObject()))
+                continue;
             if (!session.isEmpty()) {
                 auto owner = m_sessions.find(session);
                 if (owner == m_sessions.end() || owner->second != id)
@@ -278,8 +306,12 @@ private:
                 return;
             const PendingCommand pending = it->second;
             m_pending.erase(it);
-            if (pending.client < 0)
+            if (pending.client < 0) {
+                if (pending.method == kSpareTag)
+                    m_spare
+                        = message.value(QLatin1String("result")).toObject().value(QLatin1String("targetId")).toString();
                 return;
+            }
             const QJsonObject result = message.value(QLatin1String("result")).toObject();
             auto client = m_clients.find(pending.client);
             if (client == m_clients.end())
@@ -320,6 +352,8 @@ private:
     std::uint64_t m_nextId = 0;
     int m_nextClient = 0;
     bool m_hadClients = false;
+    QString m_spare;
+    static inline const QString kSpareTag = QStringLiteral("spare tab");
 };
 
 } // namespace

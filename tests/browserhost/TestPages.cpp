@@ -28,12 +28,12 @@ struct CTestPages::Impl {
     std::condition_variable released;
     bool stopping = false;
 
-    // Holds a request for at most a few seconds (or until the server stops): long enough for
-    // the host's readiness wait to see the page stuck, short enough to free the server's threads.
+    // Holds a request until the server stops (at most 15 s, so that no thread waits for ever):
+    // long enough for the host's readiness waits to see the page stuck, even on a loaded machine.
     void hold()
     {
         std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(4), [&] { return stopping; });
+        released.wait_for(lock, std::chrono::seconds(15), [&] { return stopping; });
     }
 };
 

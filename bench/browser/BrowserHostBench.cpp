@@ -1,0 +1,188 @@
+// Run: bench_browserhost --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+// It registers the host of its own build folder in a private registry root and runtime folder,
+// so it disturbs nothing of the user's. The host's peak RSS (without Chromium) is printed at
+// the end, read from the host process's /proc status before it ends.
+
+#include "browserhost/HostRegistration.h"
+#include "browserhost/IBrowserHost.h"
+#include "platform/com/Activation.h"
+#include "platform/registry/Registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Platform::Com;
+using namespace BrowserHost;
+
+namespace {
+
+const char* kPage = "<html><body><div id='box' class='a b'>hello</div></body></html>";
+
+struct Fixture {
+    QTemporaryDir dir;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    Fixture()
+    {
+        for (const char* sub : { "system", "data", "run", "state", "config", "cache" }) {
+            QDir().mkpath(dir.path() + QLatin1Char('/') + QLatin1String(sub));
+            QFile::setPermissions(dir.path() + QLatin1Char('/') + QLatin1String(sub),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("LUMIVEIL_SYSTEM_ROOT", (dir.path() + "/system").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", (dir.path() + "/run").toLocal8Bit());
+        qputenv("XDG_STATE_HOME", (dir.path() + "/state").toLocal8Bit());
+        Platform::RegistryResetForTesting();
+        const QString bin = QString::fromLocal8Bit(qgetenv("LUMIVEIL_BUILD_BIN"));
+        RegisterHost((bin.isEmpty() ? QCoreApplication::applicationDirPath() : bin) + QStringLiteral("/LumiveilQuery"));
+        server.Get(
+            "/small", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html"); });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~Fixture()
+    {
+        server.stop();
+        thread.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/small").arg(port); }
+};
+
+Fixture* g_fixture = nullptr;
+
+// Processes of this fixture (by the runtime folder in their environment) with this name.
+QList<int> fixtureProcesses(const QString& name)
+{
+    QList<int> pids;
+    const QByteArray ours = "XDG_RUNTIME_DIR=" + qgetenv("XDG_RUNTIME_DIR");
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromLocal8Bit(comm.readAll()).trimmed() != name)
+            continue;
+        QFile env(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (env.open(QIODevice::ReadOnly) && env.readAll().split('\0').contains(ours))
+            pids << entry.toInt();
+    }
+    return pids;
+}
+
+// As the agent does before it creates a host: end every host process, and wait until gone.
+void endHostProcesses()
+{
+    for (int pid : fixtureProcesses(QStringLiteral("LumiveilQuery"))) {
+        const int fd = int(::syscall(SYS_pidfd_open, pid, 0));
+        ::kill(pid, SIGKILL);
+        if (fd >= 0) {
+            pollfd p { fd, POLLIN, 0 };
+            ::poll(&p, 1, 5000);
+            ::close(fd);
+        }
+    }
+}
+
+void printHostPeakRss()
+{
+    for (int pid : fixtureProcesses(QStringLiteral("LumiveilQuery"))) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM"))
+                std::printf("LumiveilQuery (pid %d) peak RSS: %s\n", pid, line.mid(6).trimmed().constData());
+        }
+    }
+}
+
+ComPtr<IDispatch> firstDocument(IBrowserHost* host)
+{
+    ComPtr<IDispatch> document;
+    QElapsedTimer timer;
+    timer.start();
+    while (FAILED(host->GetDocument(&document)) && timer.elapsed() < 30000) { }
+    return document;
+}
+
+void BM_HostCreationToFirstCompleteDocument(benchmark::State& state)
+{
+    // Warm the browser once (the keeper then holds it for its idle minute).
+    {
+        ComPtr<IBrowserHost> warm;
+        CreateBrowserHost(&warm);
+        warm->Navigate(g_fixture->url());
+        firstDocument(warm.Get());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        endHostProcesses();
+        state.ResumeTiming();
+        ComPtr<IBrowserHost> host;
+        if (FAILED(CreateBrowserHost(&host))) {
+            state.SkipWithError("no host");
+            break;
+        }
+        host->SetMinimized(VARIANT_FALSE);
+        host->Navigate(g_fixture->url());
+        ComPtr<IDispatch> document = firstDocument(host.Get());
+        if (!document) {
+            state.SkipWithError("no document");
+            break;
+        }
+        state.PauseTiming();
+        document = nullptr;
+        host = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HostCreationToFirstCompleteDocument)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_DomPropertyRead(benchmark::State& state)
+{
+    ComPtr<IBrowserHost> host;
+    CreateBrowserHost(&host);
+    host->Navigate(g_fixture->url());
+    ComPtr<IDispatch> document = firstDocument(host.Get());
+    CVariant box;
+    CallMethod(document.Get(), QStringLiteral("getElementById"), { CVariant("box") }, &box);
+    ComPtr<IDispatch> element = box.toDispatch();
+    DISPID id = 0;
+    element->GetIDsOfNames(QStringLiteral("className"), &id);
+    for (auto _ : state) {
+        CVariant value;
+        if (FAILED(element->Invoke(id, DISPATCH_PROPERTYGET, {}, &value))) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(value);
+    }
+    printHostPeakRss();
+}
+BENCHMARK(BM_DomPropertyRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Fixture fixture;
+    g_fixture = &fixture;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture = nullptr;
+    return 0;
+}
