@@ -237,9 +237,8 @@ bool CRig::RunLogin(const CUser& user)
     controller.loginFinished = -1;
     const int before = controller.phases;
     m_view->StartLogin(user, 0);
-    const bool ended = RunUntil(
-        [&] { return controller.loginFinished == 0 || (controller.loginFinished == 1 && controller.phases > before); },
-        120000);
+    // A refused password ends it through LoginFinished; anything else through the phase's end.
+    const bool ended = RunUntil([&] { return controller.loginFinished == 0 || controller.phases > before; }, 120000);
     m_view->Abort();
     return ended;
 }

@@ -94,7 +94,8 @@ public:
     // Runs one action on the sandbox page path (review or update mode) whose step is step; true
     // when its phase ended in time. The log tells how the attempts went.
     bool RunProbe(const QString& path, int reviewMode, ProbeStep step);
-    // Runs the Facebook login phase for user; true when it ended (LoginFinished either way).
+    // Runs the Facebook login phase for user; true when it ended (a refused password, or the
+    // phase's end either way).
     bool RunLogin(const CUser& user);
     // Turns the automatic-test mode on with short time-outs, or off.
     static void SetAutomaticTest(bool on, int pageTimeoutMs = 0, int stepTimeoutMs = 0);

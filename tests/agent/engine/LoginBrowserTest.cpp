@@ -47,6 +47,8 @@ protected:
                 { { "faults",
                     QJsonArray {
                         QJsonObject { { "kind", "checkpoint" }, { "variant", "continue" }, { "times", 1 } } } } }),
+            Person("100007", "gina@example.com", "Gina Stuck", "gina.stuck",
+                { { "faults", QJsonArray { QJsonObject { { "kind", "checkpoint" }, { "variant", "manual" } } } } }),
             Person("100006", "frank@example.com", "Frank Renewed", "frank.renewed",
                 { { "faults",
                     QJsonArray {
@@ -139,6 +141,24 @@ TEST_F(LoginBrowser, UserIdReadFromAScriptWithBlanks)
     EXPECT_EQ(s_rig->controller.loginFinished, 1) << Events();
     EXPECT_EQ(s_rig->controller.loggedIn.m_id, QStringLiteral("100003"));
     EXPECT_FALSE(s_rig->controller.events.contains(QStringLiteral("LockRunState"))) << Events();
+}
+
+// A checkpoint only a person can pass, in an unattended job: nobody is shown the page; every
+// attempt runs into the step time-out and the third failure ends the run.
+TEST_F(LoginBrowser, UnattendedJobDoesNotShowTheCheckpoint)
+{
+    ASSERT_TRUE(s_rig->Sandbox().LogEveryoneOut());
+    s_rig->controller.unattended = true;
+    s_rig->log.results.clear();
+    CRig::SetAutomaticTest(true, 20000, 2000);
+    const bool ended = s_rig->RunLogin(User("100007", "gina@example.com", "100007-pw"));
+    CRig::SetAutomaticTest(false);
+    s_rig->controller.unattended = false;
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(s_rig->controller.lastPhase, 0) << Events();
+    EXPECT_EQ(s_rig->controller.loginFinished, -1) << Events();
+    EXPECT_EQ(s_rig->log.results, (QStringList { "CLogin:0:", "CLogin:0:", "CLogin:0:" }));
+    EXPECT_EQ(s_browserDialog.shown, 0);
 }
 
 struct ReaderCase {
