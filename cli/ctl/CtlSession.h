@@ -1,0 +1,116 @@
+#pragma once
+
+// One use of the agent inside lumiveilctl: the agent's object created in this process with
+// scripted windows, the run controller's events turned into lines of output, and an event
+// loop that runs until the command's work is done.
+
+#include "cli/ctl/CtlCommon.h"
+
+#include "agent/app/RunPrompts.h"
+#include "agent/app/ScanJob.h"
+
+#include "agent/accounts/AdminCheck.h"
+
+#include <QEventLoop>
+
+class CMainDlg;
+
+namespace Ctl {
+
+class CCtlPrompts final : public App::IRunPrompts {
+public:
+    explicit CCtlPrompts(Io& io)
+        : m_io(io)
+    {
+    }
+
+    // The account the next chooser gives (add); the level its policy dialog applies.
+    void SetPendingAccount(const App::LoginChoice& choice, int levelIndex)
+    {
+        m_pending = choice;
+        m_hasPending = true;
+        m_levelIndex = levelIndex;
+    }
+    bool PendingTaken() const { return !m_hasPending; }
+
+    bool ChooseAccount(int failed, int simple, App::LoginChoice* choice) override;
+    void ShowPreLoginNotice() override;
+    int ShowPolicyDialog(int* chosenPreset) override;
+    int ShowSettingsEditor(const QString& network) override;
+    int ShowCompletionDialog(const QString& text) override;
+    void ShowNotifications() override { }
+    void ShowError(const QString& text) override;
+    bool ActivateModalWindow() override { return false; }
+
+    bool PolicyApplied() const { return m_policyApplied; }
+    bool LoginRefused() const { return m_loginRefused; }
+    QString ErrorText() const { return m_error; }
+    std::function<void()> onSessionEnd;
+
+private:
+    void End();
+
+    Io& m_io;
+    App::LoginChoice m_pending;
+    bool m_hasPending = false;
+    int m_levelIndex = -1;
+    bool m_policyApplied = false;
+    bool m_loginRefused = false;
+    QString m_error;
+};
+
+// Nobody can type the administrator password into a script: a set lock stays closed.
+class CCtlAdminPrompts final : public IAdminPrompts {
+public:
+    bool IsModalDialogShown() override { return false; }
+    bool AskPassword(LoginForm, QString*) override { return false; }
+    // The first start defines the profile without a password: no lock until someone sets one
+    // in the settings editor.
+    bool DefineProfile(QString* email, QString* password) override
+    {
+        email->clear();
+        password->clear();
+        return true;
+    }
+    bool ChangePassword(const CAdmin&, QString*) override { return false; }
+    void ShowProfileCorrupted() override { }
+};
+
+class CRunSession {
+public:
+    // only: log names of the settings actions to run (empty: all).
+    CRunSession(Io& io, const QStringList& only = {});
+    ~CRunSession();
+    CRunSession(const CRunSession&) = delete;
+    CRunSession& operator=(const CRunSession&) = delete;
+
+    // Creates the agent's object. False when one exists already in this process.
+    bool Start(QString* error);
+    CMainDlg& Controller();
+    CCtlPrompts& Prompts() { return m_prompts; }
+
+    // An interactive session (add) ends with its first phase: its work is done by then, or
+    // will not be done.
+    void SetFinishOnPhaseEnd(bool on) { m_finishOnPhaseEnd = on; }
+
+    // Runs the event loop until Finish (returns at once when it was called already).
+    void Wait();
+    void Finish();
+
+    const std::vector<ScanJob>& FinishedJobs() const { return m_finished; }
+    int ActionsFailed() const { return m_actionsFailed; }
+
+private:
+    Io& m_io;
+    QStringList m_only;
+    CCtlPrompts m_prompts;
+    CCtlAdminPrompts m_adminPrompts;
+    QEventLoop m_loop;
+    bool m_done = false;
+    bool m_started = false;
+    bool m_finishOnPhaseEnd = false;
+    std::vector<ScanJob> m_finished;
+    int m_actionsFailed = 0;
+};
+
+} // namespace Ctl

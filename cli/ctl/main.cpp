@@ -1,0 +1,17 @@
+// lumiveilctl: the agent from a shell. The logic lives in cli/ctl.
+#include "cli/ctl/Ctl.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return Ctl::RunCtl(args, in, out, err);
+}

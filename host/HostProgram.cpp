@@ -1,0 +1,79 @@
+#include "host/HostProgram.h"
+
+#include "agent/app/AgentIds.h"
+#include "agent/app/AppInterfaces.h"
+
+#include "platform/com/Activation.h"
+#include "platform/registry/Registry.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace Platform;
+
+namespace Host {
+
+namespace {
+
+bool ReadDefault(const QString& keyPath, QString* value)
+{
+    CRegKey key;
+    if (key.Open(HKEY_CLASSES_ROOT, keyPath, KEY_READ) != ERROR_SUCCESS)
+        return false;
+    return key.QueryStringValue(QString(), value, 1024) == ERROR_SUCCESS && !value->isEmpty();
+}
+
+} // namespace
+
+bool FindAgent(QString* clsid, QString* libraryPath, QString* error)
+{
+    const QString progId = App::VersionIndependentProgId();
+    if (!ReadDefault(progId + QStringLiteral("\\CLSID"), clsid)) {
+        if (error)
+            *error = QStringLiteral("the agent is not registered (no %1)").arg(progId);
+        return false;
+    }
+    if (!ReadDefault(QStringLiteral("CLSID\\%1\\InprocServer32").arg(*clsid), libraryPath)) {
+        if (error)
+            *error = QStringLiteral("class %1 has no InprocServer32").arg(*clsid);
+        return false;
+    }
+    if (!QFileInfo::exists(*libraryPath)) {
+        if (error)
+            *error = QStringLiteral("the registered agent library %1 does not exist").arg(*libraryPath);
+        return false;
+    }
+    return true;
+}
+
+int RunHostProgram(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QTextStream err(stderr);
+
+    QString clsidText;
+    QString library;
+    QString error;
+    Com::CLSID clsid;
+    if (!FindAgent(&clsidText, &library, &error) || !Com::GUIDFromString(clsidText, &clsid)) {
+        err << "Lumiveil: " << (error.isEmpty() ? QStringLiteral("bad class id ") + clsidText : error) << '\n';
+        return 1;
+    }
+
+    Com::ComPtr<App::IVTRSocialPrivacyApp> agent;
+    const Com::HRESULT hr
+        = Com::CoCreateInstance(clsid, Com::CLSCTX_INPROC_SERVER, App::IID_IVTRSocialPrivacyApp, &agent);
+    if (Com::FAILED(hr) || !agent) {
+        err << "Lumiveil: cannot create the agent from " << library << " (0x" << QString::number(quint32(hr), 16)
+            << ")\n";
+        return 1;
+    }
+    agent->EnableTrayIcon(Com::VARIANT_TRUE);
+    agent->EnableTrayMenu(Com::VARIANT_TRUE);
+    const int code = application.exec();
+    agent.Reset();
+    return code;
+}
+
+} // namespace Host

@@ -1,0 +1,159 @@
+// lumiveilctl against the sandbox's Facebook with real headless Chromium: add an account with
+// a preset, apply it, review it, scan everything; the reports and the CSV logs are checked.
+
+#include "cli/ctl/Ctl.h"
+
+#include "agent/app/AgentActions.h"
+#include "agent/engine/ActionRegistry.h"
+#include "agent/policy/Settings.h"
+
+#include "platform/paths/Paths.h"
+#include "platform/registry/Registry.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result Ctl(const QStringList& args, const QString& input = QString())
+{
+    QString inText = input, outText, errText;
+    QTextStream in(&inText), out(&outText), err(&errText);
+    Result r;
+    r.code = Ctl::RunCtl(args, in, out, err);
+    out.flush();
+    err.flush();
+    r.out = outText;
+    r.err = errText;
+    return r;
+}
+
+bool AgentCanLogIntoFacebook()
+{
+    Settings::CSettings settings;
+    Engine::CActionRegistry registry;
+    App::RegisterAgentActions(registry, settings);
+    return registry.Has(QStringLiteral("Login::CLogin")) && registry.Has(QStringLiteral("Login::CLoginEnd"))
+        && registry.Has(QStringLiteral("Privacy::CWhoCanFollowMe"));
+}
+
+class SandboxProcess {
+public:
+    bool Start(const QString& seed, QString* facebook)
+    {
+        m_process.setProgram(
+            QDir(LumiveilTest::TestEnvironment::buildBinDir()).filePath(QStringLiteral("LumiveilSandbox")));
+        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), seed,
+            QStringLiteral("--exit-with-parent") });
+        m_process.start();
+        if (!m_process.waitForStarted(20000))
+            return false;
+        while (m_process.waitForReadyRead(20000) || m_process.canReadLine()) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("site Facebook "))) {
+                    *facebook = line.mid(14);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    ~SandboxProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+QStringList Files(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({ pattern }, QDir::Files, QDir::Name);
+}
+
+TEST(CtlEndToEnd, AddUpdateReviewScanAgainstTheSandbox)
+{
+    if (!AgentCanLogIntoFacebook())
+        GTEST_SKIP() << "the agent has no Facebook login action yet";
+
+    LumiveilTest::TestEnvironment env;
+    Platform::RegistryResetForTesting();
+    SandboxProcess sandbox;
+    QString facebook;
+    ASSERT_TRUE(sandbox.Start(QStringLiteral(R"({"accounts":[{"id":"100001","email":"demo@example.com",)"
+                                             R"("password":"demo-pw","name":"Demo User","username":"demo.user"}]})"),
+        &facebook));
+    {
+        Platform::CRegKey sites;
+        ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
+            Platform::ERROR_SUCCESS);
+        ASSERT_EQ(sites.SetStringValue(QStringLiteral("Facebook"), facebook), Platform::ERROR_SUCCESS);
+        Platform::CRegKey product;
+        ASSERT_EQ(product.Create(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\Vantorel\\Lumiveil")),
+            Platform::ERROR_SUCCESS);
+        ASSERT_EQ(product.SetDWORDValue(QStringLiteral("DebugMode"), 1), Platform::ERROR_SUCCESS);
+    }
+    qputenv("LUMIVEIL_INSTALL_DIR", LumiveilTest::TestEnvironment::buildBinDir().toUtf8());
+
+    Result r = Ctl({ "register" });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+    r = Ctl({ "add", "Facebook", "wrong@example.com" }, QStringLiteral("nope\n"));
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(Ctl({ "accounts" }).out.contains(QStringLiteral("no accounts")));
+
+    r = Ctl({ "add", "Facebook", "demo@example.com", "--preset", "recommended" }, QStringLiteral("demo-pw\n"));
+    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("added Facebook 100001 (Demo User)")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("demo-pw")));
+    EXPECT_TRUE(Ctl({ "accounts" }).out.contains(QStringLiteral("Facebook\t100001\tDemo User\tdemo@example.com")));
+
+    r = Ctl({ "update", "Facebook", "100001" });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral(": applied"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s), 0 failed")));
+
+    r = Ctl({ "review", "Facebook", "100001" });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral(": read"))) << r.out.toStdString();
+
+    r = Ctl({ "scan" });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s)")));
+
+    // The update changed the site: its report lists what it fixed.
+    const QStringList reports = Files(Platform::ReportsFolder(), QStringLiteral("*.htm"));
+    ASSERT_FALSE(reports.isEmpty());
+    r = Ctl({ "reports" });
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Updating Facebook setting for"))) << r.out.toStdString();
+
+    // Debug mode keeps the CSV logs: every action of both modes in Global.csv.
+    QFile global(QDir(Platform::CsvLogFolder()).filePath(QStringLiteral("Global.csv")));
+    ASSERT_TRUE(global.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(global.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral(",apply,succeeded,")));
+    EXPECT_TRUE(log.contains(QStringLiteral(",read,succeeded,")));
+    EXPECT_FALSE(log.contains(QStringLiteral("demo-pw")));
+    EXPECT_GE(Files(Platform::CsvLogFolder(), QStringLiteral("*.csv")).size(), 2);
+
+    Ctl({ "unregister" });
+    qunsetenv("LUMIVEIL_INSTALL_DIR");
+    Platform::RegistryResetForTesting();
+}
+
+} // namespace
