@@ -1,0 +1,132 @@
+// The navigation and reads of a full Facebook review (the privacy, timeline, tagging and ads
+// sections) done by Playwright driving the same Chromium against the sandbox, as the peer of
+// bench_facebook's BM_FacebookReview. Like the agent, every section is read in a new page.
+//
+//   NODE_PATH=<dir with playwright-core> node facebook_review_playwright.js \
+//       --sandbox build/<dir>/bin/LumiveilSandbox [--runs 3] [--engine-ms <BM_FacebookReview median>]
+//
+// Prints the median of the runs and, given the engine's time, the ratio engine / Playwright.
+
+'use strict';
+
+const { spawn } = require('child_process');
+const { chromium } = require('playwright-core');
+
+function argument(name, fallback) {
+    const i = process.argv.indexOf('--' + name);
+    return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+
+const seed = {
+    accounts: [{
+        id: '100001', email: 'alice@example.com', password: 'alice-pw', name: 'Alice Example', username: 'alice.example',
+        settings: {
+            composer: 'public', follow: 'public', findemail: 'everyone', findphone: 'everyone', canfriend: 'everyone',
+            messagefilter: 'basic', publicSearch: true, posting: 'friends', tagApproval: false, tagging: 'friends_of_friends',
+            others: 'friends_of_friends', expansion: 'friends', tagSuggestions: 'friends', tagReview: false,
+            adsPlatform: 'friends', adsSocial: 'friends', autoplay: true, old_versions: 'friends',
+        },
+    }],
+};
+
+function startSandbox(program) {
+    return new Promise((resolve, reject) => {
+        const child = spawn(program, ['--port', '0', '--exit-with-parent', '--seed', JSON.stringify(seed)],
+            { stdio: ['ignore', 'pipe', 'inherit'] });
+        let text = '';
+        child.stdout.on('data', (chunk) => {
+            text += chunk;
+            const match = /listening on http:\/\/127\.0\.0\.1:(\d+)/.exec(text);
+            if (match) resolve({ child, port: Number(match[1]) });
+        });
+        child.on('exit', () => reject(new Error('the sandbox ended: ' + text)));
+    });
+}
+
+// The audience of a section: the parent of its link in #contentarea, then its selector's
+// toggle label, else its popover's label.
+async function readAudience(page, link) {
+    return page.evaluate((link) => {
+        const a = Array.from(document.querySelectorAll('#contentarea a')).find((e) =>
+            (e.getAttribute('href') || '').toLowerCase().includes(link) || (e.getAttribute('ajaxify') || '').includes(link));
+        const section = a && a.parentElement;
+        const toggle = section && section.querySelector('div[class^="uiSelector inlineBlock audienceSelector"] .wrap a');
+        if (toggle) return toggle.getAttribute('aria-label') || toggle.innerText;
+        const popover = section && section.querySelector('div.uiPopover a span');
+        return popover ? popover.innerText : null;
+    }, link);
+}
+
+const reads = [
+    ['/settings?tab=privacy&section=masher', async () => true],
+    ['/settings?tab=privacy&section=composer', (p) => readAudience(p, 'section=composer')],
+    ['/settings?tab=followers', async (p) => {
+        const toggle = p.locator('#contentarea form[action*="follow/enable_follow.php"] div.uiPopover a').first();
+        const id = await toggle.getAttribute('id');
+        await toggle.click();
+        const items = p.locator(`div[data-ownerid="${id}"] a`);
+        await items.nth(1).waitFor();
+        return [await toggle.innerText(), await items.allInnerTexts()];
+    }],
+    ['/settings?tab=privacy&section=findemail', (p) => readAudience(p, 'settings?tab=privacy&section=findemail')],
+    ['/settings?tab=privacy&section=findphone', (p) => readAudience(p, 'settings?tab=privacy&section=findphone')],
+    ['/settings?tab=privacy&section=canfriend', (p) => readAudience(p, 'section=canfriend')],
+    ['/settings?tab=privacy&section=messagefilter', (p) => p.locator('input[type=radio]').first().isChecked()],
+    ['/settings?tab=privacy&section=search', (p) => p.locator('[name=search_filter_public]').first().isChecked()],
+    ['/settings?tab=timeline&section=posting', (p) => readAudience(p, 'posting.php')],
+    ['/settings?tab=timeline&section=review', (p) => p.locator('[name=tag_approval_enabled]').first().inputValue()],
+    ['/settings?tab=timeline&section=tagging', (p) => readAudience(p, 'tagging.php')],
+    ['/settings?tab=timeline&section=others', (p) => readAudience(p, 'others.php')],
+    ['/settings?tab=timeline&section=expansion', (p) => readAudience(p, 'expansion.php')],
+    ['/settings?tab=timeline&section=suggestions', (p) => p.locator('[name=tag_suggestion_enabled]').first().inputValue()],
+    ['/settings?tab=timeline&section=tagreview', (p) => p.locator('[name=tag_review_enabled]').first().inputValue()],
+    ['/settings?tab=ads&section=platform', (p) => p.locator('form[action*="/settings/ads/platform.php"] select').first().evaluate((s) => s.selectedIndex)],
+    ['/settings?tab=ads&section=social', (p) => p.locator('form[action*="/settings/ads/social.php"] select').first().evaluate((s) => s.selectedIndex)],
+    ['/settings?tab=videos', (p) => p.locator('[name=autoplay_enabled]').first().inputValue()],
+    ['/settings?tab=privacy', async () => true],
+    ['/settings?tab=applications', async (p) => {
+        await p.goto(p.url().replace(/\/settings.*$/, '/settings?tab=applications&section=old_versions'), { waitUntil: 'load' });
+        return readAudience(p, 'old_versions.php');
+    }],
+];
+
+async function main() {
+    const runs = Number(argument('runs', '3'));
+    const engineMs = Number(argument('engine-ms', '0'));
+    const { child, port } = await startSandbox(argument('sandbox', 'LumiveilSandbox'));
+    const base = `http://facebook.localhost:${port}`;
+    const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+    try {
+        const context = await browser.newContext();
+        const login = await context.newPage();
+        await login.goto(base + '/login.php');
+        await login.fill('[name=email]', 'alice@example.com');
+        await login.fill('[name=pass]', 'alice-pw');
+        await Promise.all([login.waitForNavigation(), login.locator('#login_form').evaluate((f) => f.submit())]);
+        await login.close();
+        const times = [];
+        for (let run = 0; run < runs; ++run) {
+            const start = process.hrtime.bigint();
+            for (const [path, read] of reads) {
+                const page = await context.newPage();
+                await page.goto(base + path, { waitUntil: 'load' });
+                const value = await read(page);
+                if (value === null || value === undefined) throw new Error('nothing read on ' + path);
+                await page.close();
+            }
+            times.push(Number(process.hrtime.bigint() - start) / 1e6);
+        }
+        times.sort((a, b) => a - b);
+        const median = times[Math.floor(times.length / 2)];
+        console.log(`playwright_review_ms median=${median.toFixed(0)} runs=${runs} sections=${reads.length}`);
+        if (engineMs > 0) console.log(`ratio engine/playwright=${(engineMs / median).toFixed(2)}`);
+    } finally {
+        await browser.close();
+        child.kill('SIGTERM');
+    }
+}
+
+main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+});
