@@ -71,7 +71,10 @@ CAgent::CAgent()
 
 CAgent::~CAgent()
 {
-    ReleaseObject();
+    // A host that never released its object: the windows go with the process. Nothing else
+    // is torn down here, because the engine's process-wide state may already be gone.
+    if (m_mainDlg)
+        m_mainDlg->SetEngine(nullptr);
 }
 
 bool CAgent::CreateObject(const AgentOptions& options)
@@ -127,6 +130,8 @@ bool CAgent::CreateObject(const AgentOptions& options)
 
 void CAgent::ReleaseObject()
 {
+    if (!IsCreated())
+        return;
     if (m_mainDlg)
         m_mainDlg->Shutdown();
     if (m_tray && m_tray->IsWindow())

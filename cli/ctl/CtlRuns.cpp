@@ -94,10 +94,10 @@ int CmdAdd(Io& io, const QStringList& argsIn)
         const QString why = session.Prompts().ErrorText();
         return Fail(io, why.isEmpty() ? QStringLiteral("the login did not finish") : why);
     }
-    const Settings::CSettings& settings = App::CAgent::Instance().SettingsObject();
-    io.out << "added " << settings.m_orgName << ' ' << settings.m_id << " (" << settings.m_userName
+    const CCtlPrompts& prompts = session.Prompts();
+    io.out << "added " << prompts.AddedNetwork() << ' ' << prompts.AddedId() << " (" << prompts.AddedUserName()
            << ") with the policy \"" << App::PolicyLevels(network)[levelIndex].text << "\"" << Qt::endl;
-    io.out << "apply it with: lumiveilctl update " << settings.m_orgName << ' ' << settings.m_id << Qt::endl;
+    io.out << "apply it with: lumiveilctl update " << prompts.AddedNetwork() << ' ' << prompts.AddedId() << Qt::endl;
     return kExitOk;
 }
 

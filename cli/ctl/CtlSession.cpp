@@ -46,6 +46,9 @@ int CCtlPrompts::ShowPolicyDialog(int* chosenPreset)
         return App::IDCANCEL;
     }
     m_policyApplied = true;
+    m_addedNetwork = agent.SettingsObject().m_orgName;
+    m_addedId = agent.SettingsObject().m_id;
+    m_addedUserName = agent.SettingsObject().m_userName;
     End();
     return App::IDOK;
 }

@@ -43,6 +43,10 @@ public:
     bool ActivateModalWindow() override { return false; }
 
     bool PolicyApplied() const { return m_policyApplied; }
+    // The account as the site identified it, taken when its policy was applied.
+    QString AddedNetwork() const { return m_addedNetwork; }
+    QString AddedId() const { return m_addedId; }
+    QString AddedUserName() const { return m_addedUserName; }
     bool LoginRefused() const { return m_loginRefused; }
     QString ErrorText() const { return m_error; }
     std::function<void()> onSessionEnd;
@@ -55,6 +59,9 @@ private:
     bool m_hasPending = false;
     int m_levelIndex = -1;
     bool m_policyApplied = false;
+    QString m_addedNetwork;
+    QString m_addedId;
+    QString m_addedUserName;
     bool m_loginRefused = false;
     QString m_error;
 };

@@ -136,11 +136,12 @@ TEST(CtlEndToEnd, AddUpdateReviewScanAgainstTheSandbox)
     EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s)")));
 
-    // The update changed the site: its report lists what it fixed.
+    // The runs left reports that the notifications list can read back.
     const QStringList reports = Files(Platform::ReportsFolder(), QStringLiteral("*.htm"));
     ASSERT_FALSE(reports.isEmpty());
     r = Ctl({ "reports" });
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Updating Facebook setting for"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Facebook setting for Demo User (demo@example.com)")))
+        << r.out.toStdString();
 
     // Debug mode keeps the CSV logs: every action of both modes in Global.csv.
     QFile global(QDir(Platform::CsvLogFolder()).filePath(QStringLiteral("Global.csv")));

@@ -226,3 +226,35 @@ TEST(Session, ModalWindowBlocksOtherWindows)
 }
 
 } // namespace
+
+namespace {
+
+bool ActiveFlag(Platform::DWORD* value)
+{
+    Platform::CRegKey key;
+    if (key.Open(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\AppDataLow\\Software\\Vantorel\\Lumiveil"),
+            Platform::KEY_READ | Platform::KEY_WOW64_64KEY)
+        != Platform::ERROR_SUCCESS)
+        return false;
+    return key.QueryDWORDValue(QStringLiteral("Active"), value) == Platform::ERROR_SUCCESS;
+}
+
+TEST(ActivityTick, ActiveWhileBusyAndGoneWhenIdle)
+{
+    ControllerFixture f;
+    CMainDlg& dlg = f.Controller();
+    Platform::DWORD value = 0;
+    f.engine.idle = false;
+    dlg.ActivityTick();
+    ASSERT_TRUE(ActiveFlag(&value));
+    EXPECT_EQ(value, 1u);
+    f.engine.idle = true;
+    dlg.ActivityTick();
+    EXPECT_FALSE(ActiveFlag(&value));
+    int sheet = 0;
+    dlg.SetModalWindow(&sheet);
+    dlg.ActivityTick();
+    EXPECT_TRUE(ActiveFlag(&value)) << "a modal window counts as busy";
+}
+
+} // namespace
