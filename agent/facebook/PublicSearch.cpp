@@ -60,6 +60,10 @@ int CPublicSearch::ConfirmStep(CDispatchDriver& document, CWebAction* action)
     const CDispatchDriver confirm = CHtmlHelpers::FindInOpenDialog(document, QStringLiteral("confirm"));
     if (Mshtml::IsElementComplete(confirm))
         CHtmlHelpers::Click(confirm);
+    // The site saves while its dialog is open (and keeps the box disabled meanwhile): ending
+    // the action then would stop the page before the change reached the site.
+    if (!CHtmlHelpers::IsNoDialogOpen(document))
+        return scope.Done(0);
     const CDispatchDriver box = SearchBox(document);
     if (!Mshtml::IsElementComplete(box))
         return scope.Done(0);

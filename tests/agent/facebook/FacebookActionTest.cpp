@@ -15,6 +15,14 @@
 
 #include <functional>
 
+// Readable lists in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+QT_END_NAMESPACE
+
 namespace {
 
 using FacebookTest::AliceWith;
@@ -238,7 +246,7 @@ TEST_F(FacebookActions, AFailedAttemptIsRetriedInAnUnattendedJobOnly)
         { "Privacy::CWhoCanFollowMe", "div.uiPopover", "tab=followers" },
         { "Privacy::CPublicSearch", "input[name=search_filter_public]", "section=search" },
     };
-    runner->SetAutomaticTest(true, 20000, 4000);
+    runner->SetAutomaticTest(true, 20000, 10000);
     for (const bool unattended : { true, false }) {
         runner->controller.unattended = unattended;
         for (const Fault& f : faults) {
