@@ -1,4 +1,4 @@
-// The message machinery runs Qt events while it waits, which needs an application object.
+// Timers and the message machinery run Qt events while they wait, which needs an application object.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "agent_app_tests";
+        static char name[] = "lumiveil_tests";
         static char* argv[] = { name, nullptr };
         m_app = new QCoreApplication(argc, argv);
     }
