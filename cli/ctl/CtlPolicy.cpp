@@ -61,7 +61,13 @@ int CmdPolicy(Io& io, const QStringList& argsIn)
     settings.m_id = user.m_id;
     settings.m_email = user.m_email;
     settings.m_userName = user.m_userName;
+    // What this command shows, exports and imports over is the stored policy, so its values
+    // become the wanted values as well, as the settings editor takes them. Loading alone sets
+    // only the stored values; building a document writes the wanted ones, and a yes/no setting
+    // has no undefined wanted value that would fall back to the stored one.
     const bool stored = settings.LoadStoredPolicy();
+    if (stored)
+        settings.RevertAll();
 
     if (hasLevel) {
         int presetId = 0;

@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,15 +41,10 @@ Result Ctl(const QStringList& args, const QString& input = QString())
     return r;
 }
 
-// A policy file's text for comparison.
-// FIXME: yes/no settings ("F...") of a stored Facebook policy come back as "No" where the preset
-// they were saved from says "Yes" (the policy model's store round trip, not lumiveilctl); they
-// are left out of the comparison until that is fixed.
+// A policy file's whole text, for comparison.
 QString Comparable(const QByteArray& utf16)
 {
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
-    text.remove(QRegularExpression(QStringLiteral("<F[A-Za-z]*>[^<]*</F[A-Za-z]*>")));
-    return text;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
 }
 
 class CtlTest : public ::testing::Test {
@@ -152,9 +146,12 @@ TEST_F(CtlTest, PolicyOfAnAccount)
     ASSERT_EQ(Ctl({ "policy", "Facebook", "100001", "--export", exported }).code, 0);
     EXPECT_EQ(Comparable(read(exported)).toStdString(), Comparable(read(minimal)).toStdString());
 
+    // The listing shows the stored values, yes/no settings and audiences alike.
     r = Ctl({ "policy", "Facebook", "100001", "--show" });
     ASSERT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("EWhoCanFollowMe\t")));
+    for (const char* line : { "EWhoCanFollowMe\tPublic\n", "FPublicSearch\tYes\n", "FShowMySex\tYes\n",
+             "FReviewPostsFriendsTag\tNo\n", "EWhoCanSeeTagSuggestions\tOnly Me\n" })
+        EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line;
 
     r = Ctl({ "policy", "Facebook", "100001", "--import", maximum });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
