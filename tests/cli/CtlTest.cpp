@@ -158,6 +158,24 @@ TEST_F(CtlTest, PolicyOfAnAccount)
     ASSERT_EQ(Ctl({ "policy", "Facebook", "100001", "--export", exported }).code, 0);
     EXPECT_EQ(Comparable(read(exported)).toStdString(), Comparable(read(maximum)).toStdString());
 
+    // A file that names only some settings changes those; the others keep their stored values.
+    const QString partial = dir.filePath(QStringLiteral("partial.fbpolicy"));
+    {
+        QFile file(partial);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><Policy><General><EAbout>Only Me</EAbout>"
+                   "<FShowMySex>No</FShowMySex></General></Policy>");
+    }
+    r = Ctl({ "policy", "Facebook", "100001", "--import", partial });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(Ctl({ "policy", "Facebook", "100001", "--export", exported }).code, 0);
+    QString expected = Comparable(read(maximum));
+    ASSERT_TRUE(expected.contains(QStringLiteral("<EAbout>Friends of Friends</EAbout>")));
+    ASSERT_TRUE(expected.contains(QStringLiteral("<FShowMySex>Yes</FShowMySex>")));
+    expected.replace(QStringLiteral("<EAbout>Friends of Friends</EAbout>"), QStringLiteral("<EAbout>Only Me</EAbout>"));
+    expected.replace(QStringLiteral("<FShowMySex>Yes</FShowMySex>"), QStringLiteral("<FShowMySex>No</FShowMySex>"));
+    EXPECT_EQ(Comparable(read(exported)).toStdString(), expected.toStdString());
+
     EXPECT_NE(Ctl({ "policy", "Facebook", "100001", "--show", "--preset", "maximum" }).code, 0);
     r = Ctl({ "policy", "Facebook", "100001", "--import", dir.filePath(QStringLiteral("missing")) });
     EXPECT_NE(r.code, 0);
