@@ -32,6 +32,14 @@ CBrowserHostObject::~CBrowserHostObject()
     m_worker.StopWait(1000);
 }
 
+QString CBrowserHostObject::readyState()
+{
+    QString state;
+    if (!m_dom || m_worker.IsNavigationRequested() || !m_dom->Tab().ReadyState(&state))
+        return QStringLiteral("uninitialized");
+    return state;
+}
+
 std::int32_t CBrowserHostObject::handle(int kind) const
 {
     return std::int32_t(((::getpid() & 0x3FFF) << 16) | ((m_index & 0x3FFF) << 2) | kind);
@@ -62,6 +70,11 @@ HRESULT CBrowserHostObject::Invoke(DISPID id, WORD, const QList<CVariant>& args,
             *result = CVariant(m_worker.ProgressMarker());
         return S_OK;
     }
+    if (id == kReadyState) {
+        if (result)
+            *result = CVariant(readyState());
+        return S_OK;
+    }
     if (id == kNavigationCount) {
         if (result)
             *result = CVariant(std::int32_t(m_worker.NavigationCount()));
@@ -81,6 +94,8 @@ HRESULT CBrowserHostObject::GetDocument(ComPtr<IDispatch>* document)
     if (!document)
         return E_POINTER;
     if (!m_dom)
+        return E_FAIL;
+    if (m_worker.IsNavigationRequested())
         return E_FAIL;
     CBrowserTab& tab = m_dom->Tab();
     QString state;
@@ -112,7 +127,7 @@ HRESULT CBrowserHostObject::IsBusy(VARIANT_BOOL* busy)
     if (!busy)
         return E_POINTER;
     *busy = VARIANT_FALSE;
-    if (m_dom && m_dom->Tab().IsBusy())
+    if (m_dom && (m_worker.IsNavigationRequested() || m_dom->Tab().IsBusy()))
         *busy = VARIANT_TRUE;
     return S_OK;
 }

@@ -38,6 +38,9 @@ public:
 
 private:
     std::int32_t handle(int kind) const;
+    // The page's readyState as the page reports it; "uninitialized" before a requested
+    // navigation has begun or when there is no document.
+    QString readyState();
 
     Platform::Com::CModuleLock m_lock;
     CBrowserWorker m_worker;

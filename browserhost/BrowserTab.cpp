@@ -37,7 +37,7 @@ std::shared_ptr<CBrowserTab> CBrowserTab::Open(QString* error)
         tab->m_session = result.value(QLatin1String("sessionId")).toString();
         // Commands of a session run in order, so the frame events are on before any navigation
         // the host sends; waiting for the reply would only cost the tab's first layout.
-        if (!tab->call(QStringLiteral("Page.enable"), {}, nullptr, error))
+        if (!tab->m_cdp->Post(QStringLiteral("Page.enable"), {}, tab->m_session))
             continue;
         return tab;
     }

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace BrowserHost {
 
 namespace {
@@ -88,6 +90,7 @@ void CBrowserWorker::RequestNavigation(const QString& url)
         std::lock_guard lock(m_mutex);
         m_pendingAddress = url;
     }
+    ++m_requested;
     Platform::PostThreadMessage(ThreadId(), Platform::WM_USER, 0, 0);
 }
 
@@ -111,8 +114,12 @@ void CBrowserWorker::setMarker(const char* marker)
 
 void CBrowserWorker::OnThreadMessage(Platform::HWND hwnd, Platform::UINT message, Platform::WPARAM, Platform::LPARAM)
 {
-    if (!hwnd && message == Platform::WM_USER)
+    if (!hwnd && message == Platform::WM_USER) {
+        // Every request posted before the handler reads the address is served by this run.
+        const int served = m_requested.load();
         navigate();
+        m_requested -= std::min(served, m_requested.load());
+    }
 }
 
 bool CBrowserWorker::pump()

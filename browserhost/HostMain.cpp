@@ -84,8 +84,10 @@ int RunBrowserHostProgram(int argc, char** argv)
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_BrowserHost, factory.Get(), &cookie);
     LocalServerOptions options;
-    // The framework's usual delay before an unused server ends.
-    options.idleGraceMs = envInt("LUMIVEIL_HOST_IDLE_MS", 5000);
+    // A host serves one action attempt; the agent's clean-up before the next attempt waits for
+    // the old host to end and kills it after two seconds, so a host that lingers only costs
+    // time. The browser itself stays warm in the keeper.
+    options.idleGraceMs = envInt("LUMIVEIL_HOST_IDLE_MS", 250);
     const int code = RunLocalServer(CLSID_BrowserHost, options);
     CoRevokeClassObject(cookie);
     CoUninitialize();

@@ -34,9 +34,10 @@ inline const Platform::Com::GUID LIBID_BrowserHostLib
     = Platform::Com::MakeGuid("{607EDD1C-B9EC-4963-B944-D29D45DA6272}");
 inline const Platform::Com::GUID APPID_BrowserHost = Platform::Com::MakeGuid("{F4C32DC8-3675-4435-B302-94E85FA4D870}");
 
-// Dispatch ids 1 to 9 are the interface; 100 and up are the host's diagnostics (the progress
-// marker of the current navigation, as the hidden marker control shows it, and the number of
-// navigations the host has started), which tests read.
+// Dispatch ids 1 to 9 are the interface; 100 and up are the host's diagnostics: the progress
+// marker of the current navigation (as the hidden marker control shows it), the number of
+// navigations the host has started (both read by tests), and the page's readyState even
+// while the page is not complete (the engine names the reason of a page time-out by it).
 enum BrowserHostMember : DISPID {
     kNavigate = 1,
     kGetDocument = 2,
@@ -49,6 +50,7 @@ enum BrowserHostMember : DISPID {
     kGetWindow = 9,
     kProgressMarker = 100,
     kNavigationCount = 101,
+    kReadyState = 102,
 };
 
 struct BrowserHostMemberName {
@@ -67,6 +69,7 @@ inline constexpr BrowserHostMemberName kBrowserHostMembers[] = {
     { "GetWindow", kGetWindow },
     { "ProgressMarker", kProgressMarker },
     { "NavigationCount", kNavigationCount },
+    { "ReadyState", kReadyState },
 };
 
 class IBrowserHost : public IDispatch {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct Client {
     int fd = -1;
     CMessageSplitter input;
     std::set<QString> targets;
+    // Spare tabs handed to this client with the keeper's ready session: target -> session.
+    std::map<QString, QString> readySessions;
 };
 
 struct PendingCommand {
@@ -129,6 +132,16 @@ public:
                 if (left.count() <= 0)
                     break;
                 timeout = int(left.count());
+            }
+            if (m_spareDue) {
+                const auto left
+                    = std::chrono::duration_cast<std::chrono::milliseconds>(*m_spareDue - Clock::now()).count();
+                if (left <= 0) {
+                    m_spareDue.reset();
+                    makeSpare();
+                } else {
+                    timeout = timeout < 0 ? int(left) : std::min(timeout, int(left));
+                }
             }
             std::vector<pollfd> fds { { m_listenFd, POLLIN, 0 }, { m_browser.replyFd, POLLIN, 0 } };
             std::vector<int> ids;
@@ -191,14 +204,40 @@ private:
         }
         ::close(it->second->fd);
         m_clients.erase(it);
+        // A host that ended is usually followed by the next one soon.
+        if (m_spareDue)
+            m_spareDue = std::chrono::steady_clock::now();
     }
 
-    // A new tab costs the browser a renderer start (tens of milliseconds); one is kept ready so
-    // that a host's first tab is there at once.
+    // A new tab costs the browser a renderer start, and its first session the wait for that
+    // renderer (Page.enable alone takes a couple of hundred milliseconds in a fresh tab). One
+    // tab is kept ready, attached and with its page events on, so that a host's first tab is
+    // there at once: the host gets the tab and, when it attaches, the ready session.
     void makeSpare()
     {
+        m_spare.clear();
+        m_spareSession.clear();
         sendOwn(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), QStringLiteral("about:blank") } },
             kSpareTag);
+    }
+
+    // The keeper's own replies on the way to a ready spare tab.
+    void spareStep(const QString& tag, const QJsonObject& message)
+    {
+        const QJsonObject result = message.value(QLatin1String("result")).toObject();
+        if (tag == kSpareTag) {
+            m_spareTarget = result.value(QLatin1String("targetId")).toString();
+            if (!m_spareTarget.isEmpty())
+                sendOwn(QStringLiteral("Target.attachToTarget"),
+                    { { QStringLiteral("targetId"), m_spareTarget }, { QStringLiteral("flatten"), true } },
+                    kSpareAttachTag);
+        } else if (tag == kSpareAttachTag) {
+            m_spareSession = result.value(QLatin1String("sessionId")).toString();
+            if (!m_spareSession.isEmpty())
+                sendOwn(QStringLiteral("Page.enable"), {}, kSpareEnableTag, m_spareSession);
+        } else if (tag == kSpareEnableTag && !m_spareSession.isEmpty()) {
+            m_spare = m_spareTarget;
+        }
     }
 
     bool takeSpare(int id, const QJsonValue& originalId, const QJsonObject& params)
@@ -208,22 +247,49 @@ private:
             return false;
         Client& client = *m_clients[id];
         client.targets.insert(m_spare);
+        client.readySessions[m_spare] = m_spareSession;
         const QJsonObject reply { { QStringLiteral("id"), originalId },
             { QStringLiteral("result"), QJsonObject { { QStringLiteral("targetId"), m_spare } } } };
         m_spare.clear();
-        makeSpare();
+        m_spareTarget.clear();
+        m_spareSession.clear();
+        // The next tab is made a little later: starting its renderer now would compete with the
+        // page this host is about to load.
+        m_spareDue = std::chrono::steady_clock::now() + kSpareDelay;
         if (!writeAll(client.fd, frame(reply)))
             ::shutdown(client.fd, SHUT_RDWR);
         return true;
     }
 
-    void sendOwn(const QString& method, const QJsonObject& params, const QString& tag = QString())
+    // A flat attach to a spare tab this client was given: the ready session becomes the
+    // client's. Events of that session from before were the keeper's and went nowhere.
+    bool takeReadySession(int id, const QJsonValue& originalId, const QJsonObject& params)
+    {
+        Client& client = *m_clients[id];
+        const QString target = params.value(QLatin1String("targetId")).toString();
+        auto ready = client.readySessions.find(target);
+        if (ready == client.readySessions.end() || !params.value(QLatin1String("flatten")).toBool())
+            return false;
+        const QString session = ready->second;
+        client.readySessions.erase(ready);
+        m_sessions[session] = id;
+        const QJsonObject reply { { QStringLiteral("id"), originalId },
+            { QStringLiteral("result"), QJsonObject { { QStringLiteral("sessionId"), session } } } };
+        if (!writeAll(client.fd, frame(reply)))
+            ::shutdown(client.fd, SHUT_RDWR);
+        return true;
+    }
+
+    void sendOwn(
+        const QString& method, const QJsonObject& params, const QString& tag = QString(), const QString& session = {})
     {
         const std::uint64_t id = ++m_nextId;
         m_pending[id] = PendingCommand { -1, QJsonValue(), tag.isEmpty() ? method : tag };
         QJsonObject message { { QStringLiteral("id"), qint64(id) }, { QStringLiteral("method"), method } };
         if (!params.isEmpty())
             message.insert(QStringLiteral("params"), params);
+        if (!session.isEmpty())
+            message.insert(QStringLiteral("sessionId"), session);
         writeAll(m_browser.commandFd, frame(message));
     }
 
@@ -259,6 +325,9 @@ private:
             const QString session = message.value(QLatin1String("sessionId")).toString();
             if (session.isEmpty() && method == QLatin1String("Target.createTarget")
                 && takeSpare(id, originalId, message.value(QLatin1String("params")).toObject()))
+                continue;
+            if (session.isEmpty() && method == QLatin1String("Target.attachToTarget")
+                && takeReadySession(id, originalId, message.value(QLatin1String("params")).toObject()))
                 continue;
             if (!session.isEmpty()) {
                 auto owner = m_sessions.find(session);
@@ -307,9 +376,7 @@ private:
             const PendingCommand pending = it->second;
             m_pending.erase(it);
             if (pending.client < 0) {
-                if (pending.method == kSpareTag)
-                    m_spare
-                        = message.value(QLatin1String("result")).toObject().value(QLatin1String("targetId")).toString();
+                spareStep(pending.method, message);
                 return;
             }
             const QJsonObject result = message.value(QLatin1String("result")).toObject();
@@ -352,8 +419,14 @@ private:
     std::uint64_t m_nextId = 0;
     int m_nextClient = 0;
     bool m_hadClients = false;
-    QString m_spare;
+    std::optional<std::chrono::steady_clock::time_point> m_spareDue;
+    static constexpr std::chrono::milliseconds kSpareDelay { 1500 };
+    QString m_spare; // the ready spare tab; empty while one is being prepared
+    QString m_spareTarget;
+    QString m_spareSession;
     static inline const QString kSpareTag = QStringLiteral("spare tab");
+    static inline const QString kSpareAttachTag = QStringLiteral("spare tab attached");
+    static inline const QString kSpareEnableTag = QStringLiteral("spare tab ready");
 };
 
 } // namespace

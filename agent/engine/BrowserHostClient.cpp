@@ -57,6 +57,11 @@ bool CBrowserHostClient::IsBusy()
     return busy.toInt() == VARIANT_TRUE;
 }
 
+QString CBrowserHostClient::ReadyState()
+{
+    return m_host ? Call(BrowserHost::kReadyState).toString() : QString();
+}
+
 void CBrowserHostClient::SetVisible(bool visible)
 {
     Call(BrowserHost::kSetVisible, { visible });

@@ -24,6 +24,8 @@ public:
     Mshtml::CDispatchDriver GetDocument();
     void Stop();
     bool IsBusy();
+    // The page's readyState even while it is not complete; empty without a host.
+    QString ReadyState();
     void SetVisible(bool visible);
     long GetHtmlWindow();
     long GetControlWindow();

@@ -216,6 +216,11 @@ bool CFacebookView::IsBrowserBusy()
     return m_browser.IsBusy();
 }
 
+QString CFacebookView::BrowserReadyState()
+{
+    return m_browser.ReadyState();
+}
+
 void CFacebookView::SetBrowserVisible(bool visible)
 {
     m_browser.SetVisible(visible);

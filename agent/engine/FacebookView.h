@@ -51,6 +51,9 @@ public:
     Mshtml::CDispatchDriver GetDocument();
     void StopBrowser();
     bool IsBrowserBusy();
+    // The host's page state, also while the page is incomplete ("uninitialized" before the
+    // browser started loading it).
+    QString BrowserReadyState();
     void SetBrowserVisible(bool visible);
     long GetBrowserHtmlWindow();
     long DetachBrowserWindow();

@@ -108,8 +108,15 @@ void CWebAction::OnActionTimer(WPARAM timerId)
 
 void CWebAction::Tick()
 {
-    if (!m_view || m_view->IsBrowserBusy())
+    if (!m_view)
         return;
+    if (m_view->IsBrowserBusy()) {
+        // A page that never finishes loading keeps the browser busy for good: the page timer
+        // must bound that wait as well, or the action would never end.
+        if (m_pageTimer.IsStarted() && m_pageTimer.Expired())
+            FailOnPageTimeOut();
+        return;
+    }
     m_busy = 1;
     Mshtml::CDispatchDriver document = m_view->GetDocument();
     CTickTimer& stepTimer = Engine::State().stepTimer;
@@ -143,13 +150,17 @@ void CWebAction::Tick()
     }
     if (!m_pageTimer.IsStarted())
         m_pageTimer.Start(Engine::ReadTimeouts().pageMs);
-    if (m_pageTimer.Expired()) {
-        const bool neverStarted = document
-            && document.GetString(QStringLiteral("readyState"))
-                    .compare(QLatin1String("uninitialized"), Qt::CaseInsensitive)
-                == 0;
-        Finish(false, neverStarted ? QStringLiteral("navigation") : QStringLiteral("loading"));
-    }
+    if (m_pageTimer.Expired())
+        FailOnPageTimeOut();
+}
+
+void CWebAction::FailOnPageTimeOut()
+{
+    // The host hands out complete documents only, so the page's state comes from the host:
+    // "uninitialized" means the browser never started loading the page.
+    const QString state = m_view->BrowserReadyState();
+    const bool neverStarted = state.compare(QLatin1String("uninitialized"), Qt::CaseInsensitive) == 0;
+    Finish(false, neverStarted ? QStringLiteral("navigation") : QStringLiteral("loading"));
 }
 
 void CWebAction::Finish(bool succeeded, const QString& reason)

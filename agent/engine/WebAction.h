@@ -86,6 +86,8 @@ private:
     void Tick();
     // Ends the attempt: window gone, result logged, completion posted to the view.
     void Finish(bool succeeded, const QString& reason);
+    // Fails the attempt on the page time-out, with the reason the page's state gives.
+    void FailOnPageTimeOut();
     void KillTimer();
 
     CFacebookView* m_view = nullptr;

@@ -35,6 +35,9 @@ public:
     virtual HRESULT GetIDsOfNames(const QString& name, DISPID* id) = 0;
     // args are in call order (not reversed as DISPPARAMS has them). result may be null.
     virtual HRESULT Invoke(DISPID id, WORD flags, const QList<CVariant>& args, CVariant* result) = 0;
+    // Finds the member by name and invokes it. A proxy of an object in another process does
+    // both in one round trip instead of two.
+    virtual HRESULT InvokeByName(const QString& name, WORD flags, const QList<CVariant>& args, CVariant* result);
 
 protected:
     ~IDispatch() = default;
@@ -103,7 +106,7 @@ private:
         m_value;
 };
 
-// Client helpers in the manner of CComDispatchDriver: find the id, then invoke.
+// Client helpers in the manner of CComDispatchDriver: find the member by name and invoke it.
 HRESULT GetProperty(IDispatch* object, const QString& name, CVariant* result);
 HRESULT PutProperty(IDispatch* object, const QString& name, const CVariant& value);
 HRESULT CallMethod(

@@ -99,6 +99,8 @@ private:
             return handle<Wire::GetIDsOfNamesCall>(payload, &CClientStub::onGetIDsOfNames);
         case Wire::Op::Invoke:
             return handle<Wire::InvokeCall>(payload, &CClientStub::onInvoke);
+        case Wire::Op::InvokeByName:
+            return handle<Wire::InvokeByNameCall>(payload, &CClientStub::onInvokeByName);
         case Wire::Op::Release:
             return handle<Wire::ReleaseCall>(payload, &CClientStub::onRelease);
         }
@@ -213,6 +215,16 @@ private:
         return true;
     }
 
+    bool onInvokeByName(const Wire::InvokeByNameCall& call, Wire::InvokeReply* reply)
+    {
+        auto it = m_objects.find(call.object);
+        if (it == m_objects.end())
+            return false;
+        ComPtr<IDispatch> object = it->second.object;
+        reply->hr = object->InvokeByName(call.name, call.flags, call.args, &reply->result);
+        return true;
+    }
+
     bool onRelease(const Wire::ReleaseCall& call, Wire::NoReply*)
     {
         auto it = m_objects.find(call.object);
@@ -263,14 +275,17 @@ int RunLocalServer(REFCLSID clsid, const LocalServerOptions& options, QString* e
     std::vector<std::unique_ptr<CClientStub>> clients;
     auto idleSince = Clock::now();
     bool wasIdle = true;
+    bool served = false;
     for (;;) {
         const bool idle = Module::LockCount() == 0;
+        if (!idle)
+            served = true;
         if (idle && !wasIdle)
             idleSince = Clock::now();
         wasIdle = idle;
         int timeout = -1;
         if (idle) {
-            const auto left = std::chrono::milliseconds(options.idleGraceMs)
+            const auto left = std::chrono::milliseconds(served ? options.idleGraceMs : options.startGraceMs)
                 - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - idleSince);
             if (left.count() <= 0)
                 break;

@@ -12,9 +12,12 @@
 namespace Platform::Com {
 
 struct LocalServerOptions {
-    // Time the server stays up after its last object was released (and after start while no
-    // client has created anything).
+    // Time the server stays up after its last object was released.
     int idleGraceMs = 5000;
+    // Time a freshly started server waits for its first object: the client that started it
+    // may be slow to connect on a loaded machine, and ending before it comes fails its
+    // activation.
+    int startGraceMs = 5000;
 };
 
 // Serves until idle. Returns the process exit code: 0 after an idle end, 1 when the socket

@@ -161,6 +161,22 @@ HRESULT CRemoteDispatch::Invoke(DISPID id, WORD flags, const QList<CVariant>& ar
     return reply.hr;
 }
 
+HRESULT CRemoteDispatch::InvokeByName(const QString& name, WORD flags, const QList<CVariant>& args, CVariant* result)
+{
+    Wire::InvokeByNameCall call;
+    call.object = m_id;
+    call.name = name;
+    call.flags = flags;
+    call.args = args;
+    Wire::InvokeReply reply;
+    const HRESULT hr = m_connection->Send(call, &reply);
+    if (FAILED(hr))
+        return hr;
+    if (result && SUCCEEDED(reply.hr))
+        *result = std::move(reply.result);
+    return reply.hr;
+}
+
 namespace {
 
 std::mutex g_connectionsMutex;

@@ -50,6 +50,7 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     HRESULT GetIDsOfNames(const QString& name, DISPID* id) override;
     HRESULT Invoke(DISPID id, WORD flags, const QList<CVariant>& args, CVariant* result) override;
+    HRESULT InvokeByName(const QString& name, WORD flags, const QList<CVariant>& args, CVariant* result) override;
 
     Wire::ObjectId RemoteId() const { return m_id; }
     const CRemoteConnection* Connection() const { return m_connection.get(); }

@@ -134,37 +134,34 @@ QList<CVariant> CVariant::toList() const
     return {};
 }
 
+HRESULT IDispatch::InvokeByName(const QString& name, WORD flags, const QList<CVariant>& args, CVariant* result)
+{
+    DISPID id = DISPID_UNKNOWN;
+    const HRESULT hr = GetIDsOfNames(name, &id);
+    if (FAILED(hr))
+        return hr;
+    return Invoke(id, flags, args, result);
+}
+
 HRESULT GetProperty(IDispatch* object, const QString& name, CVariant* result)
 {
     if (!object || !result)
         return E_POINTER;
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object->GetIDsOfNames(name, &id);
-    if (FAILED(hr))
-        return hr;
-    return object->Invoke(id, DISPATCH_PROPERTYGET, {}, result);
+    return object->InvokeByName(name, DISPATCH_PROPERTYGET, {}, result);
 }
 
 HRESULT PutProperty(IDispatch* object, const QString& name, const CVariant& value)
 {
     if (!object)
         return E_POINTER;
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object->GetIDsOfNames(name, &id);
-    if (FAILED(hr))
-        return hr;
-    return object->Invoke(id, DISPATCH_PROPERTYPUT, { value }, nullptr);
+    return object->InvokeByName(name, DISPATCH_PROPERTYPUT, { value }, nullptr);
 }
 
 HRESULT CallMethod(IDispatch* object, const QString& name, const QList<CVariant>& args, CVariant* result)
 {
     if (!object)
         return E_POINTER;
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object->GetIDsOfNames(name, &id);
-    if (FAILED(hr))
-        return hr;
-    return object->Invoke(id, DISPATCH_METHOD, args, result);
+    return object->InvokeByName(name, DISPATCH_METHOD, args, result);
 }
 
 } // namespace Platform::Com

@@ -23,7 +23,7 @@ namespace Platform::Com::Wire {
 
 using ObjectId = std::uint64_t;
 
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 inline constexpr std::uint32_t kMaxFrameBytes = 64u * 1024 * 1024;
 inline constexpr std::uint32_t kMaxStringBytes = 32u * 1024 * 1024;
 inline constexpr std::uint32_t kMaxListItems = 1u << 20;
@@ -37,6 +37,7 @@ enum class Op : std::uint8_t {
     GetIDsOfNames = 4,
     Invoke = 5,
     Release = 6,
+    InvokeByName = 7,
 };
 
 // Field lists. Each message names its fields once; writing and reading both walk this list.
@@ -111,6 +112,17 @@ struct InvokeCall {
     WORD flags = 0;
     QList<CVariant> args;
     LUMIVEIL_WIRE_FIELDS(s.object, s.id, s.flags, s.args)
+};
+
+// --- InvokeByName: GetIDsOfNames and Invoke in one round trip; the reply is Invoke's.
+struct InvokeByNameCall {
+    static constexpr Op kOp = Op::InvokeByName;
+    using Reply = InvokeReply;
+    ObjectId object = 0;
+    QString name;
+    WORD flags = 0;
+    QList<CVariant> args;
+    LUMIVEIL_WIRE_FIELDS(s.object, s.name, s.flags, s.args)
 };
 
 // --- Release: one reference the client held is given back. No reply.

@@ -35,6 +35,15 @@ const char kForm[] = R"(<!DOCTYPE html><html><body>
 
 class EngineBrowser : public ::testing::Test {
 protected:
+    static void SetPageTimeout(std::uint32_t ms)
+    {
+        Platform::CRegKey key;
+        ASSERT_EQ(
+            key.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\AutomaticTest")),
+            Platform::ERROR_SUCCESS);
+        key.SetDWORDValue(QStringLiteral("PageTimeoutMs"), ms);
+    }
+
     static void SetUpTestSuite()
     {
         s_env = new LumiveilTest::TestEnvironment;
@@ -50,7 +59,7 @@ protected:
             Platform::ERROR_SUCCESS);
         key.SetDWORDValue(QStringLiteral("Enabled"), 1);
         key.SetDWORDValue(QStringLiteral("StepTimeoutMs"), kTestStepTimeoutMs);
-        key.SetDWORDValue(QStringLiteral("PageTimeoutMs"), kTestPageTimeoutMs);
+        SetPageTimeout(kTestPageTimeoutMs);
         s_server = new CPageServer;
         s_server->Add("/form", kForm);
     }
@@ -67,6 +76,7 @@ protected:
     }
     void SetUp() override
     {
+        SetPageTimeout(kTestPageTimeoutMs);
         view = std::make_unique<CFacebookView>(registry, controller, &progress, &log);
         ASSERT_TRUE(view->CreateView());
         Engine::State().reviewMode = 1;
@@ -172,6 +182,9 @@ TEST_F(EngineBrowser, StrayHostsAreEndedBeforeANewOneStarts)
     ASSERT_TRUE(RunUntil([&] { return Hosts().contains(stray.processId()); }, 10000));
 
     EXPECT_EQ(Engine::HostExecutableName(), QString::fromLatin1(kHostName));
+    // The page time counts from the start of the action, and so includes the clean-up's two
+    // seconds of waiting for the stray host: allow for that and a cold browser.
+    SetPageTimeout(15000);
     QList<qint64> during;
     behaviour->step = [&](CWebAction&) {
         during = Hosts();

@@ -94,7 +94,13 @@ public:
         case BrowserHost::kSetVisible:
             state.visibility << args.value(0).toBool();
             return S_OK;
+        case BrowserHost::kReadyState:
+            if (result)
+                *result = CVariant(state.readyState);
+            return S_OK;
         case BrowserHost::kIsBusy:
+            if (state.onIsBusy)
+                state.onIsBusy();
             if (result)
                 *result = CVariant(state.busy);
             return S_OK;

@@ -31,6 +31,8 @@ struct FakeHostState {
     QList<bool> visibility;
     // Called at every GetDocument before the state is read (tests move the clock or the state).
     std::function<void()> onGetDocument;
+    // Called at every IsBusy before the answer is given.
+    std::function<void()> onIsBusy;
 };
 FakeHostState& HostState();
 // Registers the fake as class BrowserHost in this process (revoked by the returned cookie).

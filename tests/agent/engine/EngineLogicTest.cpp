@@ -218,6 +218,7 @@ struct PageCase {
     const char* readyState;
     bool handOutIncomplete;
     const char* expected; // log entry
+    bool busy = false; // the host reports busy for good
 };
 
 class PageTimeOut : public EngineLogic, public ::testing::WithParamInterface<PageCase> { };
@@ -227,7 +228,12 @@ TEST_P(PageTimeOut, FailsWithTheReasonOfTheDocumentsState)
     const PageCase c = GetParam();
     HostState().readyState = QString::fromLatin1(c.readyState);
     HostState().handOutIncomplete = c.handOutIncomplete;
+    HostState().busy = c.busy;
     HostState().onGetDocument = [&] { clock.Advance(Engine::kPageTimeoutMs / 4); };
+    HostState().onIsBusy = [&] {
+        if (c.busy)
+            clock.Advance(Engine::kPageTimeoutMs / 4);
+    };
     AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     controller.network = QStringLiteral("Twitter");
     view->StartSettings();
@@ -240,8 +246,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageTimeOut,
         PageCase { "Uninitialized", true, "CTwitterPrivacy:0:navigation" },
         PageCase { "loading", true, "CTwitterPrivacy:0:loading" },
         PageCase { "interactive", true, "CTwitterPrivacy:0:loading" },
-        PageCase { "loading", false, "CTwitterPrivacy:0:loading" }, PageCase { "Complete", true, "CTwitterPrivacy:1:" },
-        PageCase { "COMPLETE", false, "CTwitterPrivacy:1:" }));
+        PageCase { "loading", false, "CTwitterPrivacy:0:loading" },
+        PageCase { "uninitialized", false, "CTwitterPrivacy:0:navigation" },
+        PageCase { "Complete", true, "CTwitterPrivacy:1:" }, PageCase { "COMPLETE", false, "CTwitterPrivacy:1:" },
+        // A page that keeps the browser busy still ends on the page time-out.
+        PageCase { "uninitialized", false, "CTwitterPrivacy:0:navigation", true },
+        PageCase { "loading", false, "CTwitterPrivacy:0:loading", true },
+        PageCase { "complete", false, "CTwitterPrivacy:0:loading", true }));
 
 struct RetryCase {
     const char* label;
