@@ -184,6 +184,8 @@ bool SpawnDetached(
         envp.push_back(e.data());
     envp.push_back(nullptr);
     const QByteArray path = QFile::encodeName(program);
+    // For diagnosing a server by hand, its errors can still go where the client's go.
+    const bool keepStderr = !qEnvironmentVariableIsEmpty("LUMIVEIL_SERVER_STDERR");
 
     const pid_t child = ::fork();
     if (child < 0) {
@@ -201,14 +203,18 @@ bool SpawnDetached(
             ::_exit(grandchild < 0 ? 1 : 0);
         if (readyFd && ::dup2(pipeFds[1], childReadyFd) < 0)
             ::_exit(127);
+        // A server outlives its client: holding the client's output streams would keep whoever
+        // reads them (a terminal pipe, a test runner) waiting until the server ends.
         const int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0) {
             ::dup2(devNull, 0);
             ::dup2(devNull, 1);
+            if (!keepStderr)
+                ::dup2(devNull, 2);
             if (devNull > 2)
                 ::close(devNull);
         }
-        // The server inherits nothing of ours but the standard streams and its ready pipe.
+        // The server inherits nothing of ours but its ready pipe.
         if (readyFd) {
             ::close_range(3, unsigned(childReadyFd) - 1, 0);
             ::close_range(unsigned(childReadyFd) + 1, ~0u, 0);

@@ -32,7 +32,8 @@ int ConnectUnix(const QString& path);
 // the process list). extraEnv is "NAME=value" entries added to our environment. When readyFd
 // is given it receives the read end of a pipe whose write end the program finds in the
 // environment variable LUMIVEIL_READY_FD and writes one byte to once it serves; the pipe
-// reaches end of file without a byte when the program dies first.
+// reaches end of file without a byte when the program dies first. The program's standard
+// streams are /dev/null (its errors go to ours only when LUMIVEIL_SERVER_STDERR is set).
 bool SpawnDetached(const QString& program, const QStringList& args, const QStringList& extraEnv, int* readyFd,
     QString* error = nullptr);
 // Waits for the ready byte; false on end of file or after timeoutMs.
