@@ -45,6 +45,14 @@ QByteArray columnBlob(sqlite3_stmt* s, int column)
     return data ? QByteArray(static_cast<const char*>(data), bytes) : QByteArray();
 }
 
+// A row of "SELECT name, type, data FROM vals".
+void readValueRow(sqlite3_stmt* s, ValueRecord* value)
+{
+    value->name = columnText(s, 0);
+    value->type = DWORD(sqlite3_column_int64(s, 1));
+    value->data = columnBlob(s, 2);
+}
+
 } // namespace
 
 LSTATUS StatusFromSqlite(int rc)
@@ -259,6 +267,12 @@ LSTATUS Hive::keyExists(qint64 id)
     return rc == SQLITE_DONE ? ERROR_KEY_DELETED : StatusFromSqlite(rc);
 }
 
+LSTATUS Hive::missIn(qint64 key, LSTATUS missing)
+{
+    const LSTATUS status = keyExists(key);
+    return status == ERROR_SUCCESS ? missing : status;
+}
+
 LSTATUS Hive::checkKey(qint64 id)
 {
     return keyExists(id);
@@ -346,9 +360,7 @@ LSTATUS Hive::queryValue(qint64 key, const QString& name, ValueRecord* value)
         Statement s(*this, "SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2");
         const int rc = s.bind(1, key).bind(2, fold(name)).step();
         if (rc == SQLITE_ROW) {
-            value->name = columnText(s.get(), 0);
-            value->type = DWORD(sqlite3_column_int64(s.get(), 1));
-            value->data = columnBlob(s.get(), 2);
+            readValueRow(s.get(), value);
             return ERROR_SUCCESS;
         }
         if (rc != SQLITE_DONE)
@@ -356,8 +368,7 @@ LSTATUS Hive::queryValue(qint64 key, const QString& name, ValueRecord* value)
     }
     // A key's values go with it in one transaction, so only a miss needs to tell a missing
     // value from a deleted key.
-    const LSTATUS status = keyExists(key);
-    return status == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : status;
+    return missIn(key, ERROR_FILE_NOT_FOUND);
 }
 
 LSTATUS Hive::setValue(qint64 key, const QString& name, DWORD type, const QByteArray& data)
@@ -401,8 +412,7 @@ LSTATUS Hive::deleteValue(qint64 key, const QString& name)
     }
     if (sqlite3_changes(m_db) > 0)
         return ERROR_SUCCESS;
-    const LSTATUS status = keyExists(key);
-    return status == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : status;
+    return missIn(key, ERROR_FILE_NOT_FOUND);
 }
 
 LSTATUS Hive::enumKey(qint64 key, DWORD index, QString* name)
@@ -417,8 +427,7 @@ LSTATUS Hive::enumKey(qint64 key, DWORD index, QString* name)
         if (rc != SQLITE_DONE)
             return StatusFromSqlite(rc);
     }
-    const LSTATUS status = keyExists(key);
-    return status == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : status;
+    return missIn(key, ERROR_NO_MORE_ITEMS);
 }
 
 LSTATUS Hive::enumValue(qint64 key, DWORD index, ValueRecord* value)
@@ -427,16 +436,13 @@ LSTATUS Hive::enumValue(qint64 key, DWORD index, ValueRecord* value)
         Statement s(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
         const int rc = s.bind(1, key).bind(2, qint64(index)).step();
         if (rc == SQLITE_ROW) {
-            value->name = columnText(s.get(), 0);
-            value->type = DWORD(sqlite3_column_int64(s.get(), 1));
-            value->data = columnBlob(s.get(), 2);
+            readValueRow(s.get(), value);
             return ERROR_SUCCESS;
         }
         if (rc != SQLITE_DONE)
             return StatusFromSqlite(rc);
     }
-    const LSTATUS status = keyExists(key);
-    return status == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : status;
+    return missIn(key, ERROR_NO_MORE_ITEMS);
 }
 
 LSTATUS Hive::queryInfo(qint64 key, KeyInfo* info)

@@ -83,6 +83,9 @@ private:
     void noticeForeignWrites();
     LSTATUS lookupChild(qint64 parent, const QString& folded, qint64* id);
     LSTATUS keyExists(qint64 id);
+    // What a lookup below `key` that found nothing means: `missing` while the key exists,
+    // else why it does not (a deleted key, a database error).
+    LSTATUS missIn(qint64 key, LSTATUS missing);
 
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;

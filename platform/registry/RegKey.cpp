@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace Platform {
 
@@ -33,6 +34,30 @@ QString stringFromBytes(const QByteArray& bytes)
     return end < 0 ? text : text.left(end);
 }
 
+// A value's bytes, provided it is stored with one of the given types.
+LSTATUS queryTyped(const CRegKey& key, const QString& name, std::initializer_list<DWORD> types, QByteArray* data)
+{
+    DWORD type = REG_NONE;
+    const LSTATUS status = key.QueryValue(name, &type, data);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return std::find(types.begin(), types.end(), type) != types.end() ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+// A DWORD or QWORD value: the stored type and exactly the number's size.
+template <typename Number> LSTATUS queryNumber(const CRegKey& key, const QString& name, DWORD type, Number* value)
+{
+    QByteArray data;
+    const LSTATUS status = queryTyped(key, name, { type }, &data);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (data.size() != sizeof(Number))
+        return ERROR_INVALID_DATA;
+    if (value)
+        std::memcpy(value, data.constData(), sizeof(Number));
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 CRegKey& CRegKey::operator=(CRegKey&& other) noexcept
@@ -48,10 +73,8 @@ LSTATUS CRegKey::Open(HKEY parent, const QString& subKey, REGSAM access)
 {
     HKEY key = nullptr;
     const LSTATUS status = RegOpenKeyEx(parent, subKey, 0, access, &key);
-    if (status == ERROR_SUCCESS) {
-        Close();
-        m_hKey = key;
-    }
+    if (status == ERROR_SUCCESS)
+        Attach(key);
     return status;
 }
 
@@ -59,10 +82,8 @@ LSTATUS CRegKey::Create(HKEY parent, const QString& subKey, REGSAM access, DWORD
 {
     HKEY key = nullptr;
     const LSTATUS status = RegCreateKeyEx(parent, subKey, 0, access, &key, disposition);
-    if (status == ERROR_SUCCESS) {
-        Close();
-        m_hKey = key;
-    }
+    if (status == ERROR_SUCCESS)
+        Attach(key);
     return status;
 }
 
@@ -118,13 +139,10 @@ LSTATUS CRegKey::QueryValue(const QString& name, DWORD* type, QByteArray* data) 
 
 LSTATUS CRegKey::QueryStringValue(const QString& name, QString* value, DWORD maxChars) const
 {
-    DWORD type = REG_NONE;
     QByteArray data;
-    const LSTATUS status = QueryValue(name, &type, &data);
+    const LSTATUS status = queryTyped(*this, name, { REG_SZ, REG_EXPAND_SZ }, &data);
     if (status != ERROR_SUCCESS)
         return status;
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        return ERROR_INVALID_DATA;
     const QString text = stringFromBytes(data);
     if (DWORD(text.size()) > maxChars)
         return ERROR_MORE_DATA;
@@ -143,13 +161,10 @@ LSTATUS CRegKey::SetStringValue(const QString& name, const QString& value, DWORD
 
 LSTATUS CRegKey::QueryMultiStringValue(const QString& name, QStringList* value) const
 {
-    DWORD type = REG_NONE;
     QByteArray data;
-    const LSTATUS status = QueryValue(name, &type, &data);
+    const LSTATUS status = queryTyped(*this, name, { REG_MULTI_SZ }, &data);
     if (status != ERROR_SUCCESS)
         return status;
-    if (type != REG_MULTI_SZ)
-        return ERROR_INVALID_DATA;
     // Items end with a terminator each; an empty item (the second terminator) ends the list.
     QStringList items;
     const QString text = textFromBytes(data);
@@ -183,16 +198,7 @@ LSTATUS CRegKey::SetMultiStringValue(const QString& name, const QStringList& val
 
 LSTATUS CRegKey::QueryDWORDValue(const QString& name, DWORD* value) const
 {
-    DWORD type = REG_NONE;
-    QByteArray data;
-    const LSTATUS status = QueryValue(name, &type, &data);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (type != REG_DWORD || data.size() != sizeof(DWORD))
-        return ERROR_INVALID_DATA;
-    if (value)
-        std::memcpy(value, data.constData(), sizeof(DWORD));
-    return ERROR_SUCCESS;
+    return queryNumber(*this, name, REG_DWORD, value);
 }
 
 LSTATUS CRegKey::SetDWORDValue(const QString& name, DWORD value)
@@ -202,16 +208,7 @@ LSTATUS CRegKey::SetDWORDValue(const QString& name, DWORD value)
 
 LSTATUS CRegKey::QueryQWORDValue(const QString& name, QWORD* value) const
 {
-    DWORD type = REG_NONE;
-    QByteArray data;
-    const LSTATUS status = QueryValue(name, &type, &data);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (type != REG_QWORD || data.size() != sizeof(QWORD))
-        return ERROR_INVALID_DATA;
-    if (value)
-        std::memcpy(value, data.constData(), sizeof(QWORD));
-    return ERROR_SUCCESS;
+    return queryNumber(*this, name, REG_QWORD, value);
 }
 
 LSTATUS CRegKey::SetQWORDValue(const QString& name, QWORD value)
@@ -221,13 +218,10 @@ LSTATUS CRegKey::SetQWORDValue(const QString& name, QWORD value)
 
 LSTATUS CRegKey::QueryBinaryValue(const QString& name, QByteArray* value) const
 {
-    DWORD type = REG_NONE;
     QByteArray data;
-    const LSTATUS status = QueryValue(name, &type, &data);
+    const LSTATUS status = queryTyped(*this, name, { REG_BINARY }, &data);
     if (status != ERROR_SUCCESS)
         return status;
-    if (type != REG_BINARY)
-        return ERROR_INVALID_DATA;
     if (value)
         *value = data;
     return ERROR_SUCCESS;

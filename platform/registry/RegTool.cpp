@@ -141,6 +141,9 @@ private:
     LSTATUS openKey(const KeyPath& path, REGSAM access, CRegKey* key);
     LSTATUS valueNames(CRegKey& key, QStringList* names);
     LSTATUS subKeyNames(CRegKey& key, QStringList* names);
+    // Parses a KEY argument and opens it for reading; kExitOk, or the code already reported.
+    int openKeyArg(const QString& text, KeyPath* path, CRegKey* key);
+    int readFailure(const QString& name, const KeyPath& path, LSTATUS status);
     LSTATUS exportTree(const QString& displayPath, CRegKey& key, QTextStream& out);
     QString checkScratchKey();
 
@@ -180,12 +183,13 @@ LSTATUS Tool::openKey(const KeyPath& path, REGSAM access, CRegKey* key)
     return key->Open(path.root, path.subKey, access);
 }
 
-LSTATUS Tool::valueNames(CRegKey& key, QStringList* names)
+// Collects the names an enumeration call gives for index 0, 1, ... until it runs out.
+LSTATUS enumNames(const std::function<LSTATUS(DWORD, char16_t*, DWORD*)>& enumerate, QStringList* names)
 {
     std::vector<char16_t> buffer(kNameBufferChars);
     for (DWORD index = 0;; ++index) {
         DWORD chars = kNameBufferChars;
-        const LSTATUS status = RegEnumValue(key, index, buffer.data(), &chars, nullptr, nullptr, nullptr);
+        const LSTATUS status = enumerate(index, buffer.data(), &chars);
         if (status == ERROR_NO_MORE_ITEMS)
             return ERROR_SUCCESS;
         if (status != ERROR_SUCCESS)
@@ -194,36 +198,46 @@ LSTATUS Tool::valueNames(CRegKey& key, QStringList* names)
     }
 }
 
+LSTATUS Tool::valueNames(CRegKey& key, QStringList* names)
+{
+    return enumNames([&key](DWORD index, char16_t* name,
+                         DWORD* chars) { return RegEnumValue(key, index, name, chars, nullptr, nullptr, nullptr); },
+        names);
+}
+
 LSTATUS Tool::subKeyNames(CRegKey& key, QStringList* names)
 {
-    std::vector<char16_t> buffer(kNameBufferChars);
-    for (DWORD index = 0;; ++index) {
-        DWORD chars = kNameBufferChars;
-        const LSTATUS status = RegEnumKeyEx(key, index, buffer.data(), &chars);
-        if (status == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (status != ERROR_SUCCESS)
-            return status;
-        *names << QString::fromUtf16(buffer.data(), chars);
-    }
+    return enumNames(
+        [&key](DWORD index, char16_t* name, DWORD* chars) { return RegEnumKeyEx(key, index, name, chars); }, names);
+}
+
+int Tool::openKeyArg(const QString& text, KeyPath* path, CRegKey* key)
+{
+    QString error;
+    if (!parseKey(text, path, &error))
+        return usage(error);
+    const LSTATUS status = openKey(*path, KEY_READ, key);
+    if (status != ERROR_SUCCESS)
+        return fail(QStringLiteral("cannot open %1: %2").arg(path->display(), statusText(status)));
+    return kExitOk;
+}
+
+int Tool::readFailure(const QString& name, const KeyPath& path, LSTATUS status)
+{
+    return fail(QStringLiteral("cannot read value \"%1\" of %2: %3").arg(name, path.display(), statusText(status)));
 }
 
 int Tool::get(const QStringList& args)
 {
     KeyPath path;
-    QString error;
-    if (!parseKey(args.at(0), &path, &error))
-        return usage(error);
     CRegKey key;
-    LSTATUS status = openKey(path, KEY_READ, &key);
-    if (status != ERROR_SUCCESS)
-        return fail(QStringLiteral("cannot open %1: %2").arg(path.display(), statusText(status)));
+    if (const int code = openKeyArg(args.at(0), &path, &key); code != kExitOk)
+        return code;
     DWORD type = REG_NONE;
     QByteArray data;
-    status = key.QueryValue(args.at(1), &type, &data);
+    const LSTATUS status = key.QueryValue(args.at(1), &type, &data);
     if (status != ERROR_SUCCESS)
-        return fail(
-            QStringLiteral("cannot read value \"%1\" of %2: %3").arg(args.at(1), path.display(), statusText(status)));
+        return readFailure(args.at(1), path, status);
     for (const QString& line : DisplayLines(type, data))
         m_out << line << "\n";
     return kExitOk;
@@ -327,8 +341,7 @@ int Tool::list(const QStringList& args)
         DWORD type = REG_NONE;
         QByteArray data;
         if ((status = key.QueryValue(name, &type, &data)) != ERROR_SUCCESS)
-            return fail(
-                QStringLiteral("cannot read value \"%1\" of %2: %3").arg(name, path.display(), statusText(status)));
+            return readFailure(name, path, status);
         m_out << (name.isEmpty() ? QStringLiteral("(Default)") : name) << "\t" << TypeName(type) << "\t"
               << DisplayLines(type, data).join(QStringLiteral("\\0")) << "\n";
     }
@@ -366,13 +379,10 @@ LSTATUS Tool::exportTree(const QString& displayPath, CRegKey& key, QTextStream& 
 int Tool::exportKey(const QStringList& args)
 {
     KeyPath path;
-    QString error;
-    if (!parseKey(args.at(0), &path, &error))
-        return usage(error);
     CRegKey key;
-    LSTATUS status = openKey(path, KEY_READ, &key);
-    if (status != ERROR_SUCCESS)
-        return fail(QStringLiteral("cannot open %1: %2").arg(path.display(), statusText(status)));
+    if (const int code = openKeyArg(args.at(0), &path, &key); code != kExitOk)
+        return code;
+    LSTATUS status = ERROR_SUCCESS;
     // Collect first, so that a failure half-way prints an error and no partial file.
     QString text;
     {

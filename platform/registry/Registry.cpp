@@ -71,19 +71,27 @@ State& state()
     return *s;
 }
 
+// Where the hive of that name is stored below root: the machine's two, or a user's by SID.
+bool locateHive(const QString& root, const QString& name, HiveLocation* location)
+{
+    if (name == QLatin1String("HKLM") || name == QLatin1String("HKCR")) {
+        *location = MachineHiveLocation(root, name);
+        return true;
+    }
+    if (const auto uid = UidFromSid(name)) {
+        *location = UserHiveLocation(root, *uid);
+        return true;
+    }
+    return false;
+}
+
 LSTATUS openHive(const QString& name, std::shared_ptr<Hive>* hive)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    const QString& root = s.rootLocked();
     HiveLocation location;
-    if (name == QLatin1String("HKLM") || name == QLatin1String("HKCR")) {
-        location = MachineHiveLocation(root, name);
-    } else if (const auto uid = UidFromSid(name)) {
-        location = UserHiveLocation(root, *uid);
-    } else {
+    if (!locateHive(s.rootLocked(), name, &location))
         return ERROR_FILE_NOT_FOUND;
-    }
     auto it = s.hives.find(location.dbPath);
     if (it != s.hives.end()) {
         *hive = it->second;
@@ -128,6 +136,15 @@ LSTATUS resolve(HKEY key, Target* target)
     return ERROR_SUCCESS;
 }
 
+// resolve() for a call that needs at least one of the given rights on the handle.
+LSTATUS resolveWith(HKEY key, REGSAM rights, Target* target)
+{
+    const LSTATUS status = resolve(key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return (target->access & rights) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 HKEY newHandle(const std::shared_ptr<Hive>& hive, qint64 id, REGSAM access)
 {
     HKEY key = new RegKeyObject { Root::None, hive, id, access };
@@ -153,6 +170,13 @@ LSTATUS splitPath(const QString& subKey, QStringList* parts)
             return ERROR_INVALID_PARAMETER;
     }
     return ERROR_SUCCESS;
+}
+
+// The key a path starts from and the path's names, as the calls that take a sub-key need them.
+LSTATUS resolvePath(HKEY key, const QString& subKey, QStringList* parts, Target* target)
+{
+    const LSTATUS status = splitPath(subKey, parts);
+    return status == ERROR_SUCCESS ? resolve(key, target) : status;
 }
 
 // HKEY_USERS\<sid>\rest: the user's hive and the rest of the path.
@@ -213,11 +237,9 @@ LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, DWORD /*options*/, REGSAM 
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     QStringList parts;
-    LSTATUS status = splitPath(subKey, &parts);
-    if (status != ERROR_SUCCESS)
-        return status;
     Target target;
-    if ((status = resolve(key, &target)) != ERROR_SUCCESS)
+    LSTATUS status = resolvePath(key, subKey, &parts, &target);
+    if (status != ERROR_SUCCESS)
         return status;
     if (target.users) {
         if (parts.isEmpty()) {
@@ -245,11 +267,9 @@ LSTATUS RegCreateKeyEx(
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     QStringList parts;
-    LSTATUS status = splitPath(subKey, &parts);
-    if (status != ERROR_SUCCESS)
-        return status;
     Target target;
-    if ((status = resolve(key, &target)) != ERROR_SUCCESS)
+    LSTATUS status = resolvePath(key, subKey, &parts, &target);
+    if (status != ERROR_SUCCESS)
         return status;
     if (target.users) {
         // HKEY_USERS holds the hives that exist; a key path cannot make a new one.
@@ -299,11 +319,9 @@ LSTATUS RegQueryValueEx(HKEY key, const QString& name, DWORD* type, void* data, 
     if (data && !dataBytes)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    LSTATUS status = resolve(key, &target);
+    LSTATUS status = resolveWith(key, KEY_QUERY_VALUE, &target);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(target.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (target.users)
         return ERROR_FILE_NOT_FOUND;
     ValueRecord value;
@@ -321,10 +339,10 @@ LSTATUS RegSetValueEx(HKEY key, const QString& name, DWORD type, const void* dat
     if (name.size() > kMaxNameChars)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    LSTATUS status = resolve(key, &target);
+    const LSTATUS status = resolveWith(key, KEY_SET_VALUE, &target);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(target.access & KEY_SET_VALUE) || target.users)
+    if (target.users)
         return ERROR_ACCESS_DENIED;
     const QByteArray bytes
         = dataBytes ? QByteArray(static_cast<const char*>(data), qsizetype(dataBytes)) : QByteArray("");
@@ -335,10 +353,10 @@ LSTATUS RegSetValueEx(HKEY key, const QString& name, DWORD type, const void* dat
 LSTATUS RegDeleteValue(HKEY key, const QString& name)
 {
     Target target;
-    LSTATUS status = resolve(key, &target);
+    const LSTATUS status = resolveWith(key, KEY_SET_VALUE, &target);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(target.access & KEY_SET_VALUE) || target.users)
+    if (target.users)
         return ERROR_ACCESS_DENIED;
     std::lock_guard lock(target.hive->mutex());
     return target.hive->deleteValue(target.id, name);
@@ -350,10 +368,8 @@ namespace {
 LSTATUS findForDelete(HKEY key, const QString& subKey, Target* target, qint64* id)
 {
     QStringList parts;
-    LSTATUS status = splitPath(subKey, &parts);
+    const LSTATUS status = resolvePath(key, subKey, &parts, target);
     if (status != ERROR_SUCCESS)
-        return status;
-    if ((status = resolve(key, target)) != ERROR_SUCCESS)
         return status;
     if (!(target->access & kDeleteRights) || target->users)
         return ERROR_ACCESS_DENIED;
@@ -390,11 +406,9 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char16_t* name, DWORD* nameChars)
     if (!nameChars)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    LSTATUS status = resolve(key, &target);
+    LSTATUS status = resolveWith(key, KEY_ENUMERATE_SUB_KEYS, &target);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(target.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
     QString found;
     if (target.users) {
         const QStringList sids = ExistingUserSids(SystemRoot());
@@ -413,11 +427,9 @@ LSTATUS RegEnumValue(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DW
     if (!nameChars || (data && !dataBytes))
         return ERROR_INVALID_PARAMETER;
     Target target;
-    LSTATUS status = resolve(key, &target);
+    LSTATUS status = resolveWith(key, KEY_QUERY_VALUE, &target);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(target.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (target.users)
         return ERROR_NO_MORE_ITEMS;
     ValueRecord value;
@@ -436,11 +448,9 @@ LSTATUS RegQueryInfoKey(
     HKEY key, DWORD* subKeys, DWORD* maxSubKeyChars, DWORD* values, DWORD* maxValueNameChars, DWORD* maxValueBytes)
 {
     Target target;
-    LSTATUS status = resolve(key, &target);
+    LSTATUS status = resolveWith(key, KEY_QUERY_VALUE, &target);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(target.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     KeyInfo info;
     if (target.users) {
         const QStringList sids = ExistingUserSids(SystemRoot());
@@ -485,12 +495,8 @@ QString SystemRoot()
 
 QString HiveFilePath(const QString& hiveName)
 {
-    const QString root = SystemRoot();
-    if (hiveName == QLatin1String("HKLM") || hiveName == QLatin1String("HKCR"))
-        return MachineHiveLocation(root, hiveName).dbPath;
-    if (const auto uid = UidFromSid(hiveName))
-        return UserHiveLocation(root, *uid).dbPath;
-    return {};
+    HiveLocation location;
+    return locateHive(SystemRoot(), hiveName, &location) ? location.dbPath : QString();
 }
 
 void RegistryResetForTesting()
