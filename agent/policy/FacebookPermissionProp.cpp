@@ -43,14 +43,12 @@ QString FacebookPermissionText(EFacebookPermission value)
 
 int FacebookPermissionDisplayId(EFacebookPermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? row->displayId : 0;
+    return DisplayIdFromTable(kTexts, value);
 }
 
 QString FacebookPermissionDisplayText(EFacebookPermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? QString::fromLatin1(row->displayText) : QString();
+    return DisplayTextFromTable(kTexts, value);
 }
 
 bool IsViolation(EFacebookPermission site, EFacebookPermission wanted)

@@ -33,14 +33,12 @@ QString GoogleHangoutText(EGoogleHangout value)
 
 int GoogleHangoutDisplayId(EGoogleHangout value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? row->displayId : 0;
+    return DisplayIdFromTable(kTexts, value);
 }
 
 QString GoogleHangoutDisplayText(EGoogleHangout value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? QString::fromLatin1(row->displayText) : QString();
+    return DisplayTextFromTable(kTexts, value);
 }
 
 bool IsViolation(EGoogleHangout site, EGoogleHangout wanted)

@@ -37,14 +37,12 @@ QString GooglePermissionText(EGooglePermission value)
 
 int GooglePermissionDisplayId(EGooglePermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? row->displayId : 0;
+    return DisplayIdFromTable(kTexts, value);
 }
 
 QString GooglePermissionDisplayText(EGooglePermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? QString::fromLatin1(row->displayText) : QString();
+    return DisplayTextFromTable(kTexts, value);
 }
 
 bool IsViolation(EGooglePermission site, EGooglePermission wanted)

@@ -36,14 +36,12 @@ QString LinkedInInvitationPermissionText(ELinkedInInvitationPermission value)
 
 int LinkedInInvitationPermissionDisplayId(ELinkedInInvitationPermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? row->displayId : 0;
+    return DisplayIdFromTable(kTexts, value);
 }
 
 QString LinkedInInvitationPermissionDisplayText(ELinkedInInvitationPermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? QString::fromLatin1(row->displayText) : QString();
+    return DisplayTextFromTable(kTexts, value);
 }
 
 bool IsViolation(ELinkedInInvitationPermission site, ELinkedInInvitationPermission wanted)

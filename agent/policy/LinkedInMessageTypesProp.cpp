@@ -31,14 +31,12 @@ QString LinkedInMessageTypesText(ELinkedInMessageTypes value)
 
 int LinkedInMessageTypesDisplayId(ELinkedInMessageTypes value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? row->displayId : 0;
+    return DisplayIdFromTable(kTexts, value);
 }
 
 QString LinkedInMessageTypesDisplayText(ELinkedInMessageTypes value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? QString::fromLatin1(row->displayText) : QString();
+    return DisplayTextFromTable(kTexts, value);
 }
 
 bool IsViolation(ELinkedInMessageTypes site, ELinkedInMessageTypes wanted)

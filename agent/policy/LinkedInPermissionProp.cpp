@@ -36,14 +36,12 @@ QString LinkedInPermissionText(ELinkedInPermission value)
 
 int LinkedInPermissionDisplayId(ELinkedInPermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? row->displayId : 0;
+    return DisplayIdFromTable(kTexts, value);
 }
 
 QString LinkedInPermissionDisplayText(ELinkedInPermission value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? QString::fromLatin1(row->displayText) : QString();
+    return DisplayTextFromTable(kTexts, value);
 }
 
 bool IsViolation(ELinkedInPermission site, ELinkedInPermission wanted)

@@ -33,14 +33,12 @@ QString LinkedInVisibilityText(ELinkedInVisibility value)
 
 int LinkedInVisibilityDisplayId(ELinkedInVisibility value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? row->displayId : 0;
+    return DisplayIdFromTable(kTexts, value);
 }
 
 QString LinkedInVisibilityDisplayText(ELinkedInVisibility value)
 {
-    const ValueText* row = FindValueText(kTexts, value);
-    return row ? QString::fromLatin1(row->displayText) : QString();
+    return DisplayTextFromTable(kTexts, value);
 }
 
 bool IsViolation(ELinkedInVisibility site, ELinkedInVisibility wanted)

@@ -61,4 +61,18 @@ template <std::size_t N> const ValueText* FindValueText(const ValueText (&table)
     return nullptr;
 }
 
+// A value's entry in the display catalogue: its message id and English text, none when the
+// table has no row for it (the undefined value).
+template <std::size_t N> int DisplayIdFromTable(const ValueText (&table)[N], int value)
+{
+    const ValueText* row = FindValueText(table, value);
+    return row ? row->displayId : 0;
+}
+
+template <std::size_t N> QString DisplayTextFromTable(const ValueText (&table)[N], int value)
+{
+    const ValueText* row = FindValueText(table, value);
+    return row ? QString::fromLatin1(row->displayText) : QString();
+}
+
 } // namespace Settings
