@@ -314,21 +314,32 @@ LSTATUS RegCloseKey(HKEY key)
     return ERROR_SUCCESS;
 }
 
+namespace {
+
+// Shared by the two value reads: fetch picks the value in the handle's key, under the hive's
+// lock. HKEY_USERS has no values; a read there gives onUsers.
+template <typename Fetch> LSTATUS readValue(HKEY key, LSTATUS onUsers, Fetch fetch, ValueRecord* value)
+{
+    Target target;
+    const LSTATUS status = resolveWith(key, KEY_QUERY_VALUE, &target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (target.users)
+        return onUsers;
+    std::lock_guard lock(target.hive->mutex());
+    return fetch(*target.hive, target.id, value);
+}
+
+} // namespace
+
 LSTATUS RegQueryValueEx(HKEY key, const QString& name, DWORD* type, void* data, DWORD* dataBytes)
 {
     if (data && !dataBytes)
         return ERROR_INVALID_PARAMETER;
-    Target target;
-    LSTATUS status = resolveWith(key, KEY_QUERY_VALUE, &target);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (target.users)
-        return ERROR_FILE_NOT_FOUND;
     ValueRecord value;
-    {
-        std::lock_guard lock(target.hive->mutex());
-        status = target.hive->queryValue(target.id, name, &value);
-    }
+    const LSTATUS status = readValue(
+        key, ERROR_FILE_NOT_FOUND,
+        [&name](Hive& hive, qint64 id, ValueRecord* found) { return hive.queryValue(id, name, found); }, &value);
     return status == ERROR_SUCCESS ? copyData(value, type, data, dataBytes) : status;
 }
 
@@ -426,17 +437,10 @@ LSTATUS RegEnumValue(HKEY key, DWORD index, char16_t* name, DWORD* nameChars, DW
 {
     if (!nameChars || (data && !dataBytes))
         return ERROR_INVALID_PARAMETER;
-    Target target;
-    LSTATUS status = resolveWith(key, KEY_QUERY_VALUE, &target);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (target.users)
-        return ERROR_NO_MORE_ITEMS;
     ValueRecord value;
-    {
-        std::lock_guard lock(target.hive->mutex());
-        status = target.hive->enumValue(target.id, index, &value);
-    }
+    LSTATUS status = readValue(
+        key, ERROR_NO_MORE_ITEMS,
+        [index](Hive& hive, qint64 id, ValueRecord* found) { return hive.enumValue(id, index, found); }, &value);
     if (status != ERROR_SUCCESS)
         return status;
     if ((status = copyName(value.name, name, nameChars)) != ERROR_SUCCESS)
