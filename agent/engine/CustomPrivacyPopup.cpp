@@ -2,8 +2,10 @@
 
 #include "agent/engine/ControlContext.h"
 #include "agent/engine/ControlWaits.h"
+#include "agent/engine/EngineState.h"
 #include "agent/engine/FacebookView.h"
 #include "agent/engine/PrivacySelector.h"
+#include "agent/engine/TickTimer.h"
 
 #include "agent/policy/FacebookPermissionProp.h"
 
@@ -138,6 +140,22 @@ int CHtmlCustomPrivacyPopup::Close(bool submit)
     if (!WaitFor([&] { return !CHtmlCustomPrivacyPopup(owner).IsFound(); }))
         return 0;
     return Settle(1000) ? 1 : 0;
+}
+
+int CHtmlCustomPrivacyPopup::ApplyWhenOpen(
+    const CDispatchDriver& document, Settings::CPermissionProp* property, int readMode)
+{
+    CTickTimer patience;
+    patience.Start(9999);
+    while (!patience.Expired()) {
+        CHtmlCustomPrivacyPopup popup(document);
+        if (popup.IsFound())
+            return popup.Apply(property, readMode);
+        if (Engine::State().stepTimer.Expired())
+            return 0;
+        PumpMessages();
+    }
+    return 0;
 }
 
 int CHtmlCustomPrivacyPopup::Apply(Settings::CPermissionProp* property, int readMode)

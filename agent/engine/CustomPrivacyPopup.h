@@ -24,6 +24,10 @@ public:
     // dialog is closed with cancel. Otherwise the property's policy value is written and the
     // dialog saved. 1 when done, 0 to try again.
     int Apply(Settings::CPermissionProp* property, int readMode);
+    // The Custom entry has just been clicked: waits for the dialog to open in document (ten
+    // seconds at most, never past the step's time) and applies property to it. 0 when it did
+    // not open.
+    static int ApplyWhenOpen(const CDispatchDriver& document, Settings::CPermissionProp* property, int readMode);
 
     // The audience the dialog amounts to (5 Specific People when anybody is hidden or people
     // are named; 8 when nothing tells).

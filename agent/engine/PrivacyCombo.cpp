@@ -136,18 +136,8 @@ int CFacebookPrivacyCombo::SetCustom(Settings::CPermissionProp* property, int re
     if (!item)
         return 0;
     Click(item);
-    const CDispatchDriver document = m_toggle.GetObject(QStringLiteral("ownerDocument"));
-    CTickTimer patience;
-    patience.Start(9999);
-    while (!patience.Expired()) {
-        CHtmlCustomPrivacyPopup popup(document);
-        if (popup.IsFound())
-            return popup.Apply(property, readMode);
-        if (Engine::State().stepTimer.Expired())
-            return 0;
-        PumpMessages();
-    }
-    return 0;
+    return CHtmlCustomPrivacyPopup::ApplyWhenOpen(
+        m_toggle.GetObject(QStringLiteral("ownerDocument")), property, readMode);
 }
 
 int CFacebookPrivacyCombo::Sync(Settings::CPermissionProp* property)

@@ -198,18 +198,8 @@ int CHtmlPrivacySelector::SetCustom(Settings::CPermissionProp* property, int rea
 {
     if (!property || !SelectValue(Settings::FacebookCustom))
         return 0;
-    const CDispatchDriver document = m_root.GetObject(QStringLiteral("ownerDocument"));
-    CTickTimer patience;
-    patience.Start(9999);
-    while (!patience.Expired()) {
-        CHtmlCustomPrivacyPopup popup(document);
-        if (popup.IsFound())
-            return popup.Apply(property, readMode);
-        if (Engine::State().stepTimer.Expired())
-            return 0;
-        PumpMessages();
-    }
-    return 0;
+    return CHtmlCustomPrivacyPopup::ApplyWhenOpen(
+        m_root.GetObject(QStringLiteral("ownerDocument")), property, readMode);
 }
 
 int CHtmlPrivacySelector::Sync(Settings::CPermissionProp* property)
