@@ -8,6 +8,7 @@
 
 #include "platform/registry/Registry.h"
 
+#include "support/AutomaticTest.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -22,13 +23,6 @@
 namespace ControlsTest {
 
 namespace {
-
-std::unique_ptr<httplib::Client> Admin(int port)
-{
-    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    client->set_read_timeout(30, 0);
-    return client;
-}
 
 // Links LumiveilQuery into folder under a name of this test's own, so that the engine's
 // clean-up of stray hosts only ever ends this test's hosts, and registers it as BrowserHost.
@@ -73,54 +67,32 @@ private:
 } // namespace
 
 CSandbox::CSandbox(const QJsonObject& seed)
+    : m_process(seed)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/LumiveilSandbox"),
-        { "--port", "0", "--exit-with-parent", "--hang-limit", "60", "--seed",
-            QString::fromUtf8(QJsonDocument(seed).toJson(QJsonDocument::Compact)) });
-    if (!m_process.waitForStarted(10000))
-        return;
-    QString first;
-    while (!first.contains(QLatin1Char('\n')) && m_process.waitForReadyRead(10000))
-        first += QString::fromUtf8(m_process.readAll());
-    first = first.section(QLatin1Char('\n'), 0, 0);
-    if (first.startsWith(QLatin1String("listening on http://127.0.0.1:")))
-        m_port = first.section(QLatin1Char(':'), -1).toInt();
-}
-
-CSandbox::~CSandbox()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
 }
 
 bool CSandbox::PutAccount(const QJsonObject& account)
 {
     const std::string body = QJsonDocument(account).toJson(QJsonDocument::Compact).toStdString();
-    const auto result = Admin(m_port)->Put(
+    const auto result = m_process.adminClient()->Put(
         "/__sandbox/accounts/" + account.value("id").toString().toStdString(), body, "application/json");
     return result && result->status / 100 == 2;
 }
 
 QJsonObject CSandbox::Account(const QString& id)
 {
-    const auto result = Admin(m_port)->Get("/__sandbox/accounts/" + id.toStdString());
-    return result ? QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object() : QJsonObject();
+    return m_process.account(id);
 }
 
 bool CSandbox::LogEveryoneOut()
 {
-    const auto result = Admin(m_port)->Delete("/__sandbox/sessions");
+    const auto result = m_process.adminClient()->Delete("/__sandbox/sessions");
     return result && result->status / 100 == 2;
 }
 
 bool CSandbox::PutFixture(const QString& name, const QString& html)
 {
-    const auto result = Admin(m_port)->Put(
+    const auto result = m_process.adminClient()->Put(
         "/__sandbox/fixtures/" + name.toStdString(), html.toUtf8().toStdString(), "text/html; charset=utf-8");
     return result && result->status / 100 == 2;
 }
@@ -245,25 +217,7 @@ bool CRig::RunLogin(const CUser& user)
 
 void CRig::SetAutomaticTest(bool on, int pageTimeoutMs, int stepTimeoutMs)
 {
-    Platform::CRegKey key;
-    key.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\AutomaticTest"));
-    key.SetDWORDValue(QStringLiteral("Enabled"), on ? 1 : 0);
-    key.SetDWORDValue(QStringLiteral("PageTimeoutMs"), Platform::DWORD(pageTimeoutMs));
-    key.SetDWORDValue(QStringLiteral("StepTimeoutMs"), Platform::DWORD(stepTimeoutMs));
-}
-
-bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer wake;
-    wake.start(20);
-    while (!done()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    LumiveilTest::SetAutomaticTest(on, std::uint32_t(pageTimeoutMs), std::uint32_t(stepTimeoutMs));
 }
 
 int CScriptedBrowserDlg::ShowModal(Callback callback, void* data)

@@ -5,6 +5,8 @@
 // controls and the login run exactly as in the agent: inside steps of web actions, on real
 // pages in headless Chromium.
 
+#include "../../sandbox/SandboxProcess.h"
+
 #include "agent/engine/ActionFamilies.h"
 #include "agent/engine/ActionRegistry.h"
 #include "agent/engine/EngineInterfaces.h"
@@ -13,8 +15,9 @@
 
 #include "agent/policy/FacebookSettings.h"
 
+#include "support/RunUntil.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 
 #include <functional>
@@ -26,9 +29,8 @@ namespace ControlsTest {
 class CSandbox {
 public:
     explicit CSandbox(const QJsonObject& seed);
-    ~CSandbox();
-    int Port() const { return m_port; }
-    QString FacebookBase() const { return QStringLiteral("http://facebook.localhost:%1").arg(m_port); }
+    int Port() const { return m_process.port(); }
+    QString FacebookBase() const { return QStringLiteral("http://facebook.localhost:%1").arg(Port()); }
     // Admin endpoints; false on a failed request.
     bool PutAccount(const QJsonObject& account);
     QJsonObject Account(const QString& id);
@@ -37,8 +39,7 @@ public:
     bool PutFixture(const QString& name, const QString& html);
 
 private:
-    QProcess m_process;
-    int m_port = 0;
+    SandboxTest::SandboxProcess m_process;
 };
 
 // The seed account every suite starts from.
@@ -110,8 +111,7 @@ private:
     ProbeStep m_probeStep;
 };
 
-// Runs the thread's events until done holds or timeoutMs passed.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+using LumiveilTest::RunUntil;
 
 // The browser dialog of the tests: polls the callback every 500 ms (events keep running), as
 // the real dialog does; onShow runs first.

@@ -5,11 +5,6 @@
 #include "platform/com/Activation.h"
 #include "platform/com/DispatchTable.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 namespace EngineTest {
 
 using namespace Platform::Com;
@@ -199,21 +194,6 @@ std::shared_ptr<Behaviour> AddLoginAction(Engine::CActionRegistry& registry, con
         return std::unique_ptr<CWebAction>(new CTestLoginAction(context.user ? *context.user : CUser(), behaviour));
     });
     return behaviour;
-}
-
-bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Wakes the wait below now and then, so that the limit holds also while no timer runs.
-    QTimer wake;
-    wake.start(20);
-    while (!done()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 } // namespace EngineTest

@@ -12,6 +12,8 @@
 
 #include "agent/policy/Property.h"
 
+#include "support/RunUntil.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -163,7 +165,6 @@ private:
 std::shared_ptr<Behaviour> AddAction(Engine::CActionRegistry& registry, const QString& name);
 std::shared_ptr<Behaviour> AddLoginAction(Engine::CActionRegistry& registry, const QString& name);
 
-// Runs the thread's event loop until done() holds or timeoutMs passed. True when done.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+using LumiveilTest::RunUntil;
 
 } // namespace EngineTest

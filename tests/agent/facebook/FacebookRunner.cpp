@@ -10,13 +10,11 @@
 
 #include "browserhost/HostRegistration.h"
 #include "platform/registry/Registry.h"
+#include "support/AutomaticTest.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
 
 namespace FacebookTest {
 
@@ -76,21 +74,6 @@ QJsonObject AliceWith(const QJsonObject& settings, const QJsonArray& faults)
     alice.insert(QStringLiteral("settings"), settings);
     alice.insert(QStringLiteral("faults"), faults);
     return alice;
-}
-
-bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Wakes the wait below now and then, so that the limit holds also while nothing happens.
-    QTimer wake;
-    wake.start(20);
-    while (!done()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 CFacebookRunner::CFacebookRunner() = default;
@@ -182,12 +165,7 @@ QJsonObject CFacebookRunner::ServerSettings() const
 
 void CFacebookRunner::SetAutomaticTest(bool enabled, std::uint32_t pageMs, std::uint32_t stepMs)
 {
-    Platform::CRegKey key;
-    key.Create(Platform::HKEY_LOCAL_MACHINE, kProductKey + QStringLiteral("\\AutomaticTest"),
-        Platform::KEY_READ | Platform::KEY_WRITE | Platform::KEY_WOW64_64KEY);
-    key.SetDWORDValue(QStringLiteral("Enabled"), enabled ? 1 : 0);
-    key.SetDWORDValue(QStringLiteral("PageTimeoutMs"), pageMs);
-    key.SetDWORDValue(QStringLiteral("StepTimeoutMs"), stepMs);
+    LumiveilTest::SetAutomaticTest(enabled, pageMs, stepMs);
 }
 
 } // namespace FacebookTest

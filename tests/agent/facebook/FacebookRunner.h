@@ -14,6 +14,8 @@
 
 #include "agent/policy/FacebookSettings.h"
 
+#include "support/RunUntil.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -89,7 +91,6 @@ private:
     std::unique_ptr<CFacebookView> m_view;
 };
 
-// Runs the thread's event loop until done() holds or timeoutMs passed. True when done.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+using LumiveilTest::RunUntil;
 
 } // namespace FacebookTest
