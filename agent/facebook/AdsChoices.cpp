@@ -43,30 +43,11 @@ int CAdsChoiceAction::ChoiceStep(CDispatchDriver& document, CWebAction* action)
         return scope.Done(0);
     bool isNumber = false;
     const int index = list.GetProperty(QStringLiteral("selectedIndex")).toInt(&isNumber);
-    Settings::EFacebookPermission site = Settings::FacebookUndefined;
-    if (isNumber && index == 0)
-        site = Settings::FacebookFriends;
-    else if (isNumber && index == 1)
-        site = Settings::FacebookOnlyMe;
-    property.m_site = site;
-    if (IsReview()) {
-        property.m_policy = site;
-        return scope.Done(1);
-    }
-    const Settings::EFacebookPermission policy = property.m_policy;
-    // No wish in the policy: nothing to write (as for every other control).
-    if (policy == Settings::FacebookUndefined || site == policy)
-        return scope.Done(1);
-    // An unattended job never loosens the list: "no one" stays.
-    if (!MayWiden() && site == Settings::FacebookOnlyMe)
-        return scope.Done(1);
     int wanted = -1;
-    if (policy == Settings::FacebookFriends)
-        wanted = 0;
-    else if (policy == Settings::FacebookOnlyMe)
-        wanted = 1;
-    else
-        return scope.Done(0); // the list knows only Friends and no one
+    const Decision decision
+        = DecideFriendsOrOnlyMe(property, isNumber ? std::optional(index) : std::nullopt, { 0, 1 }, &wanted);
+    if (decision != Decision::Write)
+        return scope.Done(decision == Decision::Keep ? 1 : 0);
     CHtmlHelpers::PutSelectedIndex(list, wanted);
     CHtmlHelpers::Click(list);
     const CDispatchDriver submit = CHtmlHelpers::FindSubmitButton(form);

@@ -5,6 +5,8 @@
 #include "agent/engine/EngineState.h"
 #include "agent/engine/SiteAddresses.h"
 
+#include "agent/policy/FacebookPermissionProp.h"
+
 namespace Facebook {
 
 CFacebookSectionAction::CFacebookSectionAction(Settings::CFacebookSettings& settings)
@@ -20,6 +22,35 @@ bool CFacebookSectionAction::IsReview()
 bool CFacebookSectionAction::MayWiden()
 {
     return !Engine::OnlyFixViolations();
+}
+
+CFacebookSectionAction::Decision CFacebookSectionAction::DecideFriendsOrOnlyMe(
+    Settings::CPermissionProp& property, std::optional<int> siteCode, FriendsOrOnlyMe codes, int* writeCode)
+{
+    Settings::EFacebookPermission site = Settings::FacebookUndefined;
+    if (siteCode == codes.friendsCode)
+        site = Settings::FacebookFriends;
+    else if (siteCode == codes.onlyMeCode)
+        site = Settings::FacebookOnlyMe;
+    property.m_site = site;
+    if (IsReview()) {
+        property.m_policy = site;
+        return Decision::Keep;
+    }
+    const Settings::EFacebookPermission policy = property.m_policy;
+    // No wish in the policy: nothing to write (as for every other control).
+    if (policy == Settings::FacebookUndefined || site == policy)
+        return Decision::Keep;
+    // An unattended job only narrows: "no one" stays.
+    if (!MayWiden() && site == Settings::FacebookOnlyMe)
+        return Decision::Keep;
+    if (policy == Settings::FacebookFriends)
+        *writeCode = codes.friendsCode;
+    else if (policy == Settings::FacebookOnlyMe)
+        *writeCode = codes.onlyMeCode;
+    else
+        return Decision::CannotWrite;
+    return Decision::Write;
 }
 
 int CFacebookSectionAction::StartPage(const QString& path)

@@ -6,9 +6,12 @@
 
 #include "agent/engine/ActionFamilies.h"
 
+#include <optional>
+
 namespace Settings {
 class CFacebookSettings;
-}
+class CPermissionProp;
+} // namespace Settings
 
 namespace Facebook {
 
@@ -24,6 +27,19 @@ public:
     // An update may set the site to any value: the automatic-test mode is on or the job is not
     // unattended. Otherwise (an unattended job) it only narrows a setting.
     static bool MayWiden();
+
+    // A setting the page offers only as Friends or no one (Only Me), each shown as a number.
+    struct FriendsOrOnlyMe {
+        int friendsCode;
+        int onlyMeCode;
+    };
+    enum class Decision { Keep, Write, CannotWrite };
+    // Records the page's code (nothing when it shows no number) as property's site value, and
+    // in review as its policy value too. Write (with *writeCode) when the policy asks for the
+    // other of the two values and this job may set it; Keep when nothing is to be written;
+    // CannotWrite when the policy asks for an audience the page does not offer.
+    static Decision DecideFriendsOrOnlyMe(
+        Settings::CPermissionProp& property, std::optional<int> siteCode, FriendsOrOnlyMe codes, int* writeCode);
 
 protected:
     // Start with the page at path on the Facebook base address.

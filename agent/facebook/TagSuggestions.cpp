@@ -34,34 +34,15 @@ int CWhoCanSeeTagSuggestions::SuggestionStep(CDispatchDriver& document, CWebActi
         return scope.Done(0);
     bool isNumber = false;
     const int flag = CHtmlHelpers::GetValue(input).trimmed().toInt(&isNumber);
-    Settings::EFacebookPermission site = Settings::FacebookUndefined;
-    if (isNumber && flag == 0)
-        site = Settings::FacebookOnlyMe;
-    else if (isNumber && flag == 1)
-        site = Settings::FacebookFriends;
-    property.m_site = site;
-    if (IsReview()) {
-        property.m_policy = site;
-        return scope.Done(1);
-    }
-    const Settings::EFacebookPermission policy = property.m_policy;
-    // No wish in the policy: nothing to write (as for every other control).
-    if (policy == Settings::FacebookUndefined || site == policy)
-        return scope.Done(1);
-    // An unattended job leaves "no one" alone: it only narrows.
-    if (!MayWiden() && site == Settings::FacebookOnlyMe)
-        return scope.Done(1);
-    QString text;
-    if (policy == Settings::FacebookFriends)
-        text = QStringLiteral("1");
-    else if (policy == Settings::FacebookOnlyMe)
-        text = QStringLiteral("0");
-    else
-        return scope.Done(0); // the page knows only Friends and no one
+    int wanted = 0;
+    const Decision decision
+        = DecideFriendsOrOnlyMe(property, isNumber ? std::optional(flag) : std::nullopt, { 1, 0 }, &wanted);
+    if (decision != Decision::Write)
+        return scope.Done(decision == Decision::Keep ? 1 : 0);
     const CDispatchDriver form = CHtmlHelpers::FindAncestorByTag(input, QStringLiteral("form"));
     if (!form)
         return scope.Done(0);
-    CHtmlHelpers::SetValue(input, text);
+    CHtmlHelpers::SetValue(input, QString::number(wanted));
     CHtmlHelpers::SubmitForm(form);
     return scope.Done(1);
 }
