@@ -117,7 +117,9 @@ void CBrowserWorker::OnThreadMessage(Platform::HWND hwnd, Platform::UINT message
     if (!hwnd && message == Platform::WM_USER) {
         // Every request posted before the handler reads the address is served by this run.
         const int served = m_requested.load();
+        ++m_navigating;
         navigate();
+        --m_navigating;
         m_requested -= std::min(served, m_requested.load());
     }
 }
@@ -224,6 +226,7 @@ void CBrowserWorker::navigate()
     }
     if (stillLoading(last)) {
         setMarker("9");
+        ++m_requested;
         Platform::PostThreadMessage(ThreadId(), Platform::WM_USER, 0, 0);
     } else {
         setMarker("10");

@@ -35,10 +35,10 @@ public:
 
     // Stores the address and has the worker navigate to it.
     void RequestNavigation(const QString& url);
-    // True from RequestNavigation until the worker has asked the browser to load the address
-    // (or given up): in between, the tab still shows the previous document, which must not be
-    // taken for the new one.
-    bool IsNavigationRequested() const { return m_requested.load() > 0; }
+    // True from RequestNavigation until the navigation handler has ended (also while it stops
+    // and repeats a navigation): until the browser has been asked to load the address, the tab
+    // still shows the previous document, which must not be taken for the new one.
+    bool IsNavigationRequested() const { return m_requested.load() > 0 || m_navigating.load() > 0; }
     QString ProgressMarker() const;
     int NavigationCount() const { return m_navigations; }
 
@@ -63,6 +63,7 @@ private:
     QString m_marker;
     std::atomic<int> m_navigations { 0 };
     std::atomic<int> m_requested { 0 };
+    std::atomic<int> m_navigating { 0 };
 };
 
 } // namespace BrowserHost

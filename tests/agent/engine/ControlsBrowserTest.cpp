@@ -308,11 +308,8 @@ TEST_F(ControlsBrowser, HiddenFlagsOnlyNarrowInAnUnattendedJob)
 }
 
 // The selector never appears on the first load: the step times out (a failure with no reason,
-// as a step failure has), and the unattended job's retry reads the page.
-//
-// FIXME: a page that stays loading ("stall", "hang") cannot be used here: the browser host
-// reports busy while a page loads, the engine skips its ticks while the host is busy, and so
-// the page time-out never runs for such a page.
+// as a step failure has), and the unattended job's retry reads the page. (Pages that never load
+// are the Facebook actions' tests' business.)
 TEST_F(ControlsBrowser, PageFaultFailsTheAttemptAndTheRetrySucceeds)
 {
     QJsonObject patch = Composer("friends");

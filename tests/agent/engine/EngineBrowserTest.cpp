@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,21 @@ protected:
         SetPageTimeout(kTestPageTimeoutMs);
         s_server = new CPageServer;
         s_server->Add("/form", kForm);
+        WarmBrowser();
+    }
+    // The first host starts the browser, which takes seconds on a loaded machine; the tests'
+    // short page time-out is about pages, not about that.
+    static void WarmBrowser()
+    {
+        Platform::Com::ComPtr<BrowserHost::IBrowserHost> host;
+        ASSERT_TRUE(Platform::Com::SUCCEEDED(BrowserHost::CreateBrowserHost(&host)));
+        host->Navigate(s_server->Url("/form"));
+        Platform::Com::ComPtr<Platform::Com::IDispatch> document;
+        QElapsedTimer waited;
+        waited.start();
+        while (Platform::Com::FAILED(host->GetDocument(&document)) && waited.elapsed() < 60000)
+            QThread::msleep(20);
+        ASSERT_TRUE(document) << "the browser did not start";
     }
     static void TearDownTestSuite()
     {

@@ -229,14 +229,6 @@ TEST_F(FacebookActions, AnUnattendedUpdateOnlyNarrows)
 // A control that never appears fails the attempt on the step time-out (a failure without a
 // reason); an unattended job's retry then succeeds, while a job someone asked for skips the
 // action and counts the failure.
-//
-// FIXME: with the "missing" fault the failed attempt has been seen to end on the page time-out
-// ("loading") as well as on the step time-out (no reason); only the failure is checked.
-//
-// FIXME: the page faults ("hang": no response, "stall": a page that never completes) cannot be
-// used here: the browser host reports busy while a page loads and the engine skips its ticks
-// while the host is busy, so the page time-out and its reasons "navigation" and "loading"
-// never come for them.
 TEST_F(FacebookActions, AFailedAttemptIsRetriedInAnUnattendedJobOnly)
 {
     struct Fault {
@@ -274,6 +266,37 @@ TEST_F(FacebookActions, AFailedAttemptIsRetriedInAnUnattendedJobOnly)
             }
             EXPECT_EQ(runner->controller.lastOk, 1) << "a settings action that fails for good does not end the run";
         }
+    }
+}
+
+// A page that never answers fails the attempt on the page time-out with the reason
+// "navigation", one that never completes with "loading"; once the site behaves again, the
+// unattended job's retry reads the page.
+TEST_F(FacebookActions, APageFaultFailsTheAttemptWithItsReasonAndTheRetryWorks)
+{
+    struct PageFault {
+        const char* kind;
+        const char* reason;
+    };
+    const PageFault faults[] = { { "hang", "navigation" }, { "stall", "loading" } };
+    runner->SetAutomaticTest(true, 6000, 10000);
+    runner->controller.unattended = true;
+    const char* action = "Privacy::CWhoCanSeeYourFuturePosts";
+    for (const PageFault& f : faults) {
+        SCOPED_TRACE(f.kind);
+        const QJsonObject fault { { "kind", f.kind }, { "page", "section=composer" } };
+        ASSERT_TRUE(runner->PutAlice(AliceWith({ { "composer", "public" } }, QJsonArray { fault })));
+        runner->log.onFailure = [&] {
+            EXPECT_TRUE(runner->PutAlice(AliceWith({ { "composer", "public" } })));
+            runner->Sandbox().adminClient()->Post("/__sandbox/release");
+        };
+        runner->settings.Reset();
+        ASSERT_TRUE(runner->Run({ QString::fromLatin1(action) }, 1));
+        runner->log.onFailure = nullptr;
+        EXPECT_EQ(runner->log.results,
+            (QStringList {
+                QStringLiteral("CWhoCanSeeYourFuturePosts:0:") + QString::fromLatin1(f.reason), Ok(action) }));
+        EXPECT_EQ(runner->settings.m_EWhoCanSeeYourFuturePosts.GetValue(), 0);
     }
 }
 

@@ -66,6 +66,8 @@ private:
 void CTestLog::LogActionResult(const CWebAction& action, bool succeeded, const QString& reason)
 {
     results << QStringLiteral("%1:%2:%3").arg(action.GetName()).arg(succeeded ? 1 : 0).arg(reason);
+    if (!succeeded && onFailure)
+        onFailure();
 }
 
 QJsonObject AliceWith(const QJsonObject& settings, const QJsonArray& faults)

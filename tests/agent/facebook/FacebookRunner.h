@@ -50,6 +50,8 @@ struct CTestController final : Engine::IRunController {
 // "CName:1:" or "CName:0:reason" for every attempt, in order.
 struct CTestLog final : Engine::IActionLog {
     QStringList results;
+    // Called after a failed attempt was logged, before the engine reacts to it.
+    std::function<void()> onFailure;
     void LogActionResult(const CWebAction& action, bool succeeded, const QString& reason) override;
     void ClearResults() override { }
 };
