@@ -14,6 +14,8 @@ using namespace Platform::Com;
 namespace {
 // Ids of page members start here; lower ids are left to the host's own interface.
 constexpr DISPID kFirstMemberId = 1000;
+// callInPage's own status for a document without the accessor; never leaves this file.
+constexpr HRESULT kNoAccessor = MakeHResult(0x80040201);
 } // namespace
 
 DISPID CDomContext::IdOf(const QString& name)
@@ -115,7 +117,16 @@ HRESULT CDomObject::Invoke(DISPID id, WORD flags, const QList<CVariant>& args, C
             return DISP_E_TYPEMISMATCH;
         jsArgs.append(a);
     }
-    return callInPage(DomAccessorSource(), jsArgs, false, (flags & DISPATCH_PROPERTYPUT) ? nullptr : result);
+    CVariant* out = (flags & DISPATCH_PROPERTYPUT) ? nullptr : result;
+    const HRESULT hr = callInPage(DomAccessorStub(), jsArgs, false, out);
+    if (hr != kNoAccessor)
+        return hr;
+    // A document this host has not used yet: install the accessor there, then call again.
+    const HRESULT installed = callInPage(DomAccessorInstaller(), {}, false, nullptr);
+    if (FAILED(installed))
+        return installed;
+    const HRESULT again = callInPage(DomAccessorStub(), jsArgs, false, out);
+    return again == kNoAccessor ? DISP_E_EXCEPTION : again;
 }
 
 HRESULT CDomObject::callInPage(const QString& function, const QJsonArray& args, bool listResult, CVariant* result)
@@ -125,7 +136,9 @@ HRESULT CDomObject::callInPage(const QString& function, const QJsonArray& args, 
     if (!m_context->Tab().CallFunctionOn(m_objectId, function, args, &remote, &exception))
         return RPC_E_DISCONNECTED; // the page or its browser is gone
     if (!exception.isEmpty())
-        return exception.contains(QLatin1String("LV_NOMEMBER")) ? DISP_E_MEMBERNOTFOUND : DISP_E_EXCEPTION;
+        return exception.contains(QLatin1String("LV_NOMEMBER"))  ? DISP_E_MEMBERNOTFOUND
+            : exception.contains(QLatin1String("LV_NOACCESSOR")) ? kNoAccessor
+                                                                 : DISP_E_EXCEPTION;
     CVariant value;
     if (!fromRemote(remote, listResult, &value))
         return E_FAIL;

@@ -1,5 +1,7 @@
 #include "browserhost/DomShim.h"
 
+#include <QRandomGenerator>
+
 namespace BrowserHost {
 
 const QString& DomAccessorSource()
@@ -54,6 +56,35 @@ const QString& DomAccessorSource()
   return value;
 })JS");
     return source;
+}
+
+namespace {
+const QString& accessorName()
+{
+    static const QString name = QStringLiteral("__lumiveil_%1%2")
+                                    .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+                                    .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return name;
+}
+} // namespace
+
+const QString& DomAccessorStub()
+{
+    static const QString stub = QStringLiteral("function (...a) { const f = document['%1']; if (typeof f !== "
+                                               "'function') throw new Error('LV_NOACCESSOR'); "
+                                               "return f.apply(this, a); }")
+                                    .arg(accessorName());
+    return stub;
+}
+
+const QString& DomAccessorInstaller()
+{
+    static const QString installer
+        = QStringLiteral("function () { if (!Object.prototype.hasOwnProperty.call(document, '%1')) "
+                         "Object.defineProperty(document, '%1', { value: %2, enumerable: false, "
+                         "configurable: false, writable: false }); }")
+              .arg(accessorName(), DomAccessorSource());
+    return installer;
 }
 
 } // namespace BrowserHost

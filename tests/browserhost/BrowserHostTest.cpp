@@ -317,6 +317,32 @@ TEST_F(BrowserHostTest, DomMembersOfTheInternetExplorerModel)
         10000));
 }
 
+// The page's own scripts find the host's accessor on the document but cannot replace it, so
+// they cannot change what the host reads.
+TEST_F(BrowserHostTest, APageCannotReplaceTheHostsAccessor)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+    ComPtr<IDispatch> box = call(doc.Get(), "getElementById", { CVariant("box") }).toDispatch();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(get(box.Get(), "id").toString(), QStringLiteral("box"));
+    const QString hostile
+        = QStringLiteral("function () { let touched = 0; const lie = () => 'forged';"
+                         "  for (const name of Object.getOwnPropertyNames(document)) {"
+                         "    if (typeof document[name] !== 'function') continue;"
+                         "    ++touched;"
+                         "    try { document[name] = lie; } catch (e) {}"
+                         "    try { delete document[name]; } catch (e) {}"
+                         "    try { Object.defineProperty(document, name, { value: lie }); } catch (e) {}"
+                         "  } return touched; }");
+    EXPECT_EQ(call(doc.Get(), kCallFunctionName, { CVariant(hostile) }).toInt(), 1);
+    EXPECT_EQ(get(box.Get(), "id").toString(), QStringLiteral("box"));
+    EXPECT_EQ(get(box.Get(), "tagName").toString(), QStringLiteral("DIV"));
+}
+
 TEST_F(BrowserHostTest, FunctionsRunInThePageInOneCall)
 {
     ComPtr<IBrowserHost> host = newHost();
