@@ -87,7 +87,7 @@ int RunBrowserHostProgram(int argc, char** argv)
     // A host serves one action attempt; the agent's clean-up before the next attempt waits for
     // the old host to end and kills it after two seconds, so a host that lingers only costs
     // time. The browser itself stays warm in the keeper.
-    options.idleGraceMs = envInt("LUMIVEIL_HOST_IDLE_MS", 250);
+    options.idleGraceMs = envInt("LUMIVEIL_HOST_IDLE_MS", 100);
     const int code = RunLocalServer(CLSID_BrowserHost, options);
     CoRevokeClassObject(cookie);
     CoUninitialize();
