@@ -84,8 +84,8 @@ void CMainDlg::FinishQueue(const ScanJob& lastJob)
     if (m_app.ReviewFlag() == 0 && lastJob.followUp == 1)
         ShowCompletionDialog();
     SendNotificationMails();
-    // FIXME: the automatic-test mode mails its test results here; that maintainers' mode is
-    // not provided.
+    // The automatic-test mode's result mail belongs to its test folder, which this build does
+    // not provide.
     if (m_hooks.showAlert)
         m_hooks.showAlert();
     if (m_hooks.queueFinished)

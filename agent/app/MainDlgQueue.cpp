@@ -55,8 +55,8 @@ void CMainDlg::ScanNow()
     m_jobs.clear();
     m_finished.clear();
 
-    // FIXME: the automatic-test mode builds its jobs from the policy files of a test folder;
-    // that maintainers' mode is not provided, so Scan Now always queues the stored accounts.
+    // The automatic-test mode's test folder (jobs built from its policy files) is a maintainers'
+    // mode this build does not provide: Scan Now always queues the stored accounts.
     std::vector<CUser> users;
     LoadAllUsers(&users, false);
     for (const CUser& user : users) {

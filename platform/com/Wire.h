@@ -42,7 +42,7 @@ enum class Op : std::uint8_t {
 
 // Field lists. Each message names its fields once; writing and reading both walk this list.
 #define LUMIVEIL_WIRE_FIELDS(...)                                                                                      \
-    template <class V, class S> static bool Fields(V& v, S& s)                                                         \
+    template <class V, class S> static bool Fields(V& v, [[maybe_unused]] S& s)                                        \
     {                                                                                                                  \
         return v.all(__VA_ARGS__);                                                                                     \
     }
