@@ -117,8 +117,13 @@ HRESULT CBrowserHostObject::Stop()
 
 HRESULT CBrowserHostObject::SetVisible(VARIANT_BOOL visible)
 {
-    // A headless browser has no window to show; the request is remembered only.
-    m_visible = visible != VARIANT_FALSE;
+    // A headless browser has no window to show. A visible one is shown or minimised when the
+    // wish changes only: the engine repeats it at every tick.
+    const bool wanted = visible != VARIANT_FALSE;
+    if (m_dom && !m_headless && (!m_visibilityApplied || wanted != m_visible))
+        m_visibilityApplied
+            = m_dom->Tab().SetWindowState(wanted ? QStringLiteral("normal") : QStringLiteral("minimized"));
+    m_visible = wanted;
     return S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "browserhost/BrowserWorker.h"
 #include "browserhost/DomObject.h"
 #include "browserhost/IBrowserHost.h"
+#include "browserhost/Keeper.h"
 #include "platform/com/ClassFactory.h"
 
 #include <memory>
@@ -47,6 +48,8 @@ private:
     std::shared_ptr<CDomContext> m_dom; // null without a browser
     int m_index;
     bool m_visible = false;
+    bool m_visibilityApplied = false;
+    const bool m_headless = BrowserRunsHeadless();
 };
 
 } // namespace BrowserHost

@@ -54,7 +54,8 @@ CBrowserTab::~CBrowserTab()
 bool CBrowserTab::call(
     const QString& method, const QJsonObject& params, QJsonObject* result, QString* error, int timeoutMs)
 {
-    const bool browserLevel = method.startsWith(QLatin1String("Target."));
+    const bool browserLevel
+        = method.startsWith(QLatin1String("Target.")) || method.startsWith(QLatin1String("Browser."));
     return m_cdp->Call(method, params, browserLevel ? QString() : m_session, result, error, timeoutMs);
 }
 
@@ -135,6 +136,16 @@ bool CBrowserTab::Stop()
     m_loading = false;
     notify();
     return true;
+}
+
+bool CBrowserTab::SetWindowState(const QString& state)
+{
+    QJsonObject window;
+    if (!call(QStringLiteral("Browser.getWindowForTarget"), { { QStringLiteral("targetId"), m_target } }, &window))
+        return false;
+    return call(QStringLiteral("Browser.setWindowBounds"),
+        { { QStringLiteral("windowId"), window.value(QLatin1String("windowId")) },
+            { QStringLiteral("bounds"), QJsonObject { { QStringLiteral("windowState"), state } } } });
 }
 
 bool CBrowserTab::IsBusy() const

@@ -29,6 +29,8 @@ public:
     // Navigates by setting the current document's location (the document's URL put).
     bool SetLocation(const QString& url);
     bool Stop();
+    // Shows the browser window of this tab ("normal") or minimises it ("minimized").
+    bool SetWindowState(const QString& state);
     bool IsBusy() const;
     // Whether any document was committed in this tab (a fresh tab has none).
     bool HasDocument() const;

@@ -99,9 +99,7 @@ int RunKeeperProgram(int, char**)
     std::set_terminate(endSilently);
     KeeperOptions options;
     options.idleMs = envInt("LUMIVEIL_KEEPER_IDLE_MS", 60000);
-    // A visible browser only on request, and only where there is a display to show it on.
-    options.headless = qEnvironmentVariableIsEmpty("LUMIVEIL_BROWSER_VISIBLE")
-        || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    options.headless = BrowserRunsHeadless();
     return RunKeeper(options);
 }
 

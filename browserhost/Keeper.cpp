@@ -40,6 +40,12 @@ QString KeeperSocketPath(QString* error)
     return folder + QStringLiteral("/keeper");
 }
 
+bool BrowserRunsHeadless()
+{
+    return qEnvironmentVariableIsEmpty("LUMIVEIL_BROWSER_VISIBLE")
+        || (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
 QString BrowserProfileFolder(QString* error)
 {
     const QString data = Platform::DataFolder();

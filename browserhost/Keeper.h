@@ -29,6 +29,9 @@ QString KeeperSocketPath(QString* error = nullptr);
 QString BrowserProfileFolder(QString* error = nullptr);
 // $LUMIVEIL_BROWSER_KEEPER, else LumiveilBrowserKeeper beside the running program.
 QString KeeperProgram();
+// Whether the browser runs without windows: unless LUMIVEIL_BROWSER_VISIBLE asks for windows
+// and there is a display to show them on. The keeper and the hosts read the same environment.
+bool BrowserRunsHeadless();
 
 // The keeper's main: 0 after an idle end, 1 when the browser or the socket could not be set
 // up (another keeper holds the profile, say).

@@ -232,6 +232,11 @@ TEST_F(BrowserHostTest, DomMembersOfTheInternetExplorerModel)
 {
     ComPtr<IBrowserHost> host = newHost();
     ASSERT_TRUE(host);
+    // Showing and hiding a browser without windows is harmless, as the engine does it at every
+    // tick.
+    EXPECT_EQ(host->SetVisible(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(host->SetVisible(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(host->SetMinimized(VARIANT_FALSE), S_OK);
     ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
     ComPtr<IDispatch> doc = waitForDocument(host.Get());
     ASSERT_TRUE(doc);
