@@ -61,9 +61,11 @@ void CMainDlg::LoginFinished(int ok)
                 m_app.ReviewFlag() = m_jobs.front().review;
             else if (!AutomaticTestMode())
                 m_app.ReviewFlag() = ReviewForSchedule(m_jobs.front().network, m_jobs.front().id);
+            // Also before a review: a property the review cannot read (its action failed, or
+            // no action reads it) must agree with the stored policy instead of carrying the
+            // value of a reset or of the previous job's account into the violation count.
             m_settings.LoadStoredPolicy();
-            if (m_app.ReviewFlag() == 0)
-                m_settings.RevertAll();
+            m_settings.RevertAll();
             ContinueWithSettings();
         } else {
             if (!AutomaticTestMode()) {

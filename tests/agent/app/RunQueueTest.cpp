@@ -114,6 +114,44 @@ TEST(RunQueue, UnloadableAccountsAreDropped)
     EXPECT_EQ(f.engine.logins[0].m_id, QStringLiteral("1002"));
 }
 
+// A review flags violations by what it read. A setting it could not read (an action that
+// failed, or none that reads it) agrees with the stored policy: it carries neither a reset value
+// nor the previous account's reading into the flag.
+TEST(RunQueue, AReviewFlagsOnlyWhatItReadAgainstTheStoredPolicy)
+{
+    ControllerFixture f;
+    for (const char* id : { "1001", "1002" }) {
+        SaveAccount(kFacebook, QString::fromLatin1(id));
+        f.settings.m_orgName = kFacebook;
+        f.settings.m_id = QString::fromLatin1(id);
+        ASSERT_TRUE(f.settings.LoadPreset(158)); // maximum: "Instant personalization" is Yes
+        f.settings.SavePolicy();
+        f.settings.ClearAccount();
+        f.settings.ResetAll();
+        Settings::CScheduling reviewOnly;
+        reviewOnly.m_automatic = 0;
+        ASSERT_TRUE(reviewOnly.Save(kFacebook, QString::fromLatin1(id)));
+    }
+    CMainDlg& dlg = f.Controller();
+    for (const char* id : { "1001", "1002" })
+        dlg.QueueJob(ScanJob(kFacebook, QString::fromLatin1(id)));
+    dlg.StartNextTask();
+
+    // The first review reads one setting that differs from the stored policy.
+    dlg.LoginFinished(1);
+    ASSERT_EQ(f.app.ReviewFlag(), 1);
+    Settings::CBoolProp& instant = f.settings.m_facebook.m_FInstantPersonalization;
+    instant.m_site = instant.m_policy = 0;
+    dlg.PhaseFinished(1);
+    // The second review reads nothing.
+    dlg.LoginFinished(1);
+    dlg.PhaseFinished(1);
+
+    ASSERT_EQ(dlg.Finished().size(), 2u);
+    EXPECT_EQ(dlg.Finished()[0].violations, 1);
+    EXPECT_EQ(dlg.Finished()[1].violations, 0);
+}
+
 TEST(RunQueue, FailuresAndModesOfTheFrontJob)
 {
     ControllerFixture f;
