@@ -195,32 +195,36 @@ private:
         return marshalReply(hr, asked.Get(), reply);
     }
 
+    // The object the client knows by id; null for an id it was never given.
+    ComPtr<IDispatch> objectOf(Wire::ObjectId id) const
+    {
+        auto it = m_objects.find(id);
+        return it == m_objects.end() ? ComPtr<IDispatch>() : it->second.object;
+    }
+
     bool onGetIDsOfNames(const Wire::GetIDsOfNamesCall& call, Wire::DispIdReply* reply)
     {
-        auto it = m_objects.find(call.object);
-        if (it == m_objects.end())
+        ComPtr<IDispatch> object = objectOf(call.object);
+        if (!object)
             return false;
-        ComPtr<IDispatch> object = it->second.object;
         reply->hr = object->GetIDsOfNames(call.name, &reply->id);
         return true;
     }
 
     bool onInvoke(const Wire::InvokeCall& call, Wire::InvokeReply* reply)
     {
-        auto it = m_objects.find(call.object);
-        if (it == m_objects.end())
+        ComPtr<IDispatch> object = objectOf(call.object);
+        if (!object)
             return false;
-        ComPtr<IDispatch> object = it->second.object;
         reply->hr = object->Invoke(call.id, call.flags, call.args, &reply->result);
         return true;
     }
 
     bool onInvokeByName(const Wire::InvokeByNameCall& call, Wire::InvokeReply* reply)
     {
-        auto it = m_objects.find(call.object);
-        if (it == m_objects.end())
+        ComPtr<IDispatch> object = objectOf(call.object);
+        if (!object)
             return false;
-        ComPtr<IDispatch> object = it->second.object;
         reply->hr = object->InvokeByName(call.name, call.flags, call.args, &reply->result);
         return true;
     }

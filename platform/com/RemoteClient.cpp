@@ -145,6 +145,20 @@ HRESULT CRemoteDispatch::GetIDsOfNames(const QString& name, DISPID* id)
     return reply.hr;
 }
 
+namespace {
+// Sends an invocation and hands its result over when the call succeeded.
+template <class Call> HRESULT sendInvocation(CRemoteConnection& connection, const Call& call, CVariant* result)
+{
+    Wire::InvokeReply reply;
+    const HRESULT hr = connection.Send(call, &reply);
+    if (FAILED(hr))
+        return hr;
+    if (result && SUCCEEDED(reply.hr))
+        *result = std::move(reply.result);
+    return reply.hr;
+}
+} // namespace
+
 HRESULT CRemoteDispatch::Invoke(DISPID id, WORD flags, const QList<CVariant>& args, CVariant* result)
 {
     Wire::InvokeCall call;
@@ -152,13 +166,7 @@ HRESULT CRemoteDispatch::Invoke(DISPID id, WORD flags, const QList<CVariant>& ar
     call.id = id;
     call.flags = flags;
     call.args = args;
-    Wire::InvokeReply reply;
-    const HRESULT hr = m_connection->Send(call, &reply);
-    if (FAILED(hr))
-        return hr;
-    if (result && SUCCEEDED(reply.hr))
-        *result = std::move(reply.result);
-    return reply.hr;
+    return sendInvocation(*m_connection, call, result);
 }
 
 HRESULT CRemoteDispatch::InvokeByName(const QString& name, WORD flags, const QList<CVariant>& args, CVariant* result)
@@ -168,13 +176,7 @@ HRESULT CRemoteDispatch::InvokeByName(const QString& name, WORD flags, const QLi
     call.name = name;
     call.flags = flags;
     call.args = args;
-    Wire::InvokeReply reply;
-    const HRESULT hr = m_connection->Send(call, &reply);
-    if (FAILED(hr))
-        return hr;
-    if (result && SUCCEEDED(reply.hr))
-        *result = std::move(reply.result);
-    return reply.hr;
+    return sendInvocation(*m_connection, call, result);
 }
 
 namespace {
