@@ -121,6 +121,21 @@ TEST_F(LocalServerTest, ServerEndsAfterItsLastObjectIsReleasedAndStartsAgain)
     EXPECT_NE(next, pid);
 }
 
+// A server outlives its client, so it must not hold the client's standard streams: whoever
+// reads them (a shell pipe, a test runner) would wait for the server to end.
+TEST_F(LocalServerTest, AServerHoldsNoneOfItsClientsStreams)
+{
+    ComPtr<IDispatch> thing;
+    ASSERT_EQ(CoCreateInstance(CLSID_TestLocal, CLSCTX_ALL, IID_IDispatch, &thing), S_OK);
+    const pid_t pid = serverPid(thing.Get());
+    ASSERT_GT(pid, 0);
+    for (int fd = 0; fd <= 2; ++fd) {
+        SCOPED_TRACE(fd);
+        EXPECT_EQ(
+            QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd)).symLinkTarget(), QStringLiteral("/dev/null"));
+    }
+}
+
 TEST_F(LocalServerTest, KilledServerMakesCallsFailCleanly)
 {
     ComPtr<IDispatch> thing;
