@@ -33,6 +33,23 @@ public:
     virtual void ShowProfileCorrupted() = 0;
 };
 
+// The answers where nobody can type (no display, a script): a lock that is set stays closed,
+// and a first start defines the profile without a password, so there is no lock until
+// someone sets one in the settings editor.
+class CHeadlessAdminPrompts final : public IAdminPrompts {
+public:
+    bool IsModalDialogShown() override { return false; }
+    bool AskPassword(LoginForm, QString*) override { return false; }
+    bool DefineProfile(QString* email, QString* password) override
+    {
+        email->clear();
+        password->clear();
+        return true;
+    }
+    bool ChangePassword(const CAdmin&, QString*) override { return false; }
+    void ShowProfileCorrupted() override { }
+};
+
 namespace AdminLock {
 
 enum class Validation {

@@ -40,23 +40,6 @@ void SetProductIdentifierString(const QString& value)
     g_productId = value;
 }
 
-// Without a display nobody can type the administrator password: a lock that is set stays
-// closed.
-class CAgent::CHeadlessAdminPrompts final : public IAdminPrompts {
-public:
-    bool IsModalDialogShown() override { return false; }
-    bool AskPassword(LoginForm, QString*) override { return false; }
-    // The first start defines the profile without a password: no lock until someone sets one.
-    bool DefineProfile(QString* email, QString* password) override
-    {
-        email->clear();
-        password->clear();
-        return true;
-    }
-    bool ChangePassword(const CAdmin&, QString*) override { return false; }
-    void ShowProfileCorrupted() override { }
-};
-
 CAgent& CAgent::Instance()
 {
     static CAgent agent;

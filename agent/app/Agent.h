@@ -77,8 +77,6 @@ private:
     CAgent();
     ~CAgent();
 
-    class CHeadlessAdminPrompts;
-
     AgentOptions m_objectOptions;
 
     // In the order of construction.

@@ -66,23 +66,6 @@ private:
     QString m_error;
 };
 
-// Nobody can type the administrator password into a script: a set lock stays closed.
-class CCtlAdminPrompts final : public IAdminPrompts {
-public:
-    bool IsModalDialogShown() override { return false; }
-    bool AskPassword(LoginForm, QString*) override { return false; }
-    // The first start defines the profile without a password: no lock until someone sets one
-    // in the settings editor.
-    bool DefineProfile(QString* email, QString* password) override
-    {
-        email->clear();
-        password->clear();
-        return true;
-    }
-    bool ChangePassword(const CAdmin&, QString*) override { return false; }
-    void ShowProfileCorrupted() override { }
-};
-
 class CRunSession {
 public:
     // only: log names of the settings actions to run (empty: all).
@@ -111,7 +94,7 @@ private:
     Io& m_io;
     QStringList m_only;
     CCtlPrompts m_prompts;
-    CCtlAdminPrompts m_adminPrompts;
+    CHeadlessAdminPrompts m_adminPrompts;
     QEventLoop m_loop;
     bool m_done = false;
     bool m_started = false;

@@ -1,7 +1,8 @@
 // lumiveilctl against the sandbox's Facebook with real headless Chromium: add an account with
 // a preset, apply it, review it, scan everything; the reports and the CSV logs are checked.
 
-#include "cli/ctl/Ctl.h"
+#include "../sandbox/SandboxProcess.h"
+#include "CtlRunner.h"
 
 #include "agent/app/AgentActions.h"
 #include "agent/engine/ActionRegistry.h"
@@ -13,30 +14,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result Ctl(const QStringList& args, const QString& input = QString())
-{
-    QString inText = input, outText, errText;
-    QTextStream in(&inText), out(&outText), err(&errText);
-    Result r;
-    r.code = Ctl::RunCtl(args, in, out, err);
-    out.flush();
-    err.flush();
-    r.out = outText;
-    r.err = errText;
-    return r;
-}
+using CtlRun::Ctl;
+using CtlRun::Result;
 
 bool AgentCanLogIntoFacebook()
 {
@@ -46,40 +31,6 @@ bool AgentCanLogIntoFacebook()
     return registry.Has(QStringLiteral("Login::CLogin")) && registry.Has(QStringLiteral("Login::CLoginEnd"))
         && registry.Has(QStringLiteral("Privacy::CWhoCanFollowMe"));
 }
-
-class SandboxProcess {
-public:
-    bool Start(const QString& seed, QString* facebook)
-    {
-        m_process.setProgram(
-            QDir(LumiveilTest::TestEnvironment::buildBinDir()).filePath(QStringLiteral("LumiveilSandbox")));
-        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), seed,
-            QStringLiteral("--exit-with-parent") });
-        m_process.start();
-        if (!m_process.waitForStarted(20000))
-            return false;
-        while (m_process.waitForReadyRead(20000) || m_process.canReadLine()) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("site Facebook "))) {
-                    *facebook = line.mid(14);
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-    ~SandboxProcess()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QProcess m_process;
-};
 
 QStringList Files(const QString& folder, const QString& pattern)
 {
@@ -93,11 +44,14 @@ TEST(CtlEndToEnd, AddUpdateReviewScanAgainstTheSandbox)
 
     LumiveilTest::TestEnvironment env;
     Platform::RegistryResetForTesting();
-    SandboxProcess sandbox;
-    QString facebook;
-    ASSERT_TRUE(sandbox.Start(QStringLiteral(R"({"accounts":[{"id":"100001","email":"demo@example.com",)"
-                                             R"("password":"demo-pw","name":"Demo User","username":"demo.user"}]})"),
-        &facebook));
+    SandboxTest::SandboxProcess sandbox(QJsonDocument::fromJson(R"({"accounts":[{"id":"100001",)"
+                                                                R"("email":"demo@example.com","password":"demo-pw",)"
+                                                                R"("name":"Demo User","username":"demo.user"}]})")
+                                            .object());
+    ASSERT_TRUE(sandbox.started());
+    const QString facebook
+        = sandbox.firstLines().section(QStringLiteral("site Facebook "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    ASSERT_FALSE(facebook.isEmpty());
     {
         Platform::CRegKey sites;
         ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),

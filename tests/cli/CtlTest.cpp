@@ -1,7 +1,7 @@
 // lumiveilctl's commands, run in-process: arguments and errors, accounts, policies, presets,
 // reports and registration.
 
-#include "cli/ctl/Ctl.h"
+#include "CtlRunner.h"
 
 #include "agent/accounts/User.h"
 #include "agent/policy/Settings.h"
@@ -18,28 +18,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result Ctl(const QStringList& args, const QString& input = QString())
-{
-    QString inText = input;
-    QString outText;
-    QString errText;
-    QTextStream in(&inText);
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    Result r;
-    r.code = Ctl::RunCtl(args, in, out, err);
-    out.flush();
-    err.flush();
-    r.out = outText;
-    r.err = errText;
-    return r;
-}
+using CtlRun::Ctl;
+using CtlRun::Result;
 
 // A policy file's whole text, for comparison.
 QString Comparable(const QByteArray& utf16)

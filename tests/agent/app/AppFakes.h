@@ -108,19 +108,8 @@ struct ScriptedPrompts final : App::IRunPrompts {
     bool ActivateModalWindow() override { return false; }
 };
 
-struct PassingAdmin final : IAdminPrompts {
-    bool IsModalDialogShown() override { return false; }
-    bool AskPassword(LoginForm, QString*) override { return false; }
-    // A first start defines the profile with no password (no lock).
-    bool DefineProfile(QString* email, QString* password) override
-    {
-        email->clear();
-        password->clear();
-        return true;
-    }
-    bool ChangePassword(const CAdmin&, QString*) override { return false; }
-    void ShowProfileCorrupted() override { }
-};
+// A first start defines the profile with no password (no lock).
+using PassingAdmin = CHeadlessAdminPrompts;
 
 // Saves a complete account (with password).
 CUser SaveAccount(const QString& network, const QString& id, const QString& email = QString());
