@@ -176,15 +176,21 @@ TEST(RunQueue, FailuresAndModesOfTheFrontJob)
     EXPECT_EQ(f.engine.aborts, 1);
 }
 
-TEST(Session, CancellingTheFirstPolicyOfANewAccountDeletesItsProfile)
+// The account chooser's answer: a new Facebook account.
+void ChooseNewFacebookAccount(ControllerFixture& f)
 {
-    ControllerFixture f;
     App::LoginChoice choice;
     choice.network = kFacebook;
     choice.newAccount = true;
     choice.email = QStringLiteral("new@example.org");
     choice.password = QStringLiteral("pw");
     f.prompts.choices.push_back(choice);
+}
+
+TEST(Session, CancellingTheFirstPolicyOfANewAccountDeletesItsProfile)
+{
+    ControllerFixture f;
+    ChooseNewFacebookAccount(f);
     f.prompts.policyAnswers.push_back({ App::IDCANCEL, 0 });
     CMainDlg& dlg = f.Controller();
 
@@ -213,12 +219,7 @@ TEST(Session, CancellingTheFirstPolicyOfANewAccountDeletesItsProfile)
 TEST(Session, AdvancedOpensTheEditorWithThePresetAndDefersTheUpdate)
 {
     ControllerFixture f;
-    App::LoginChoice choice;
-    choice.network = kFacebook;
-    choice.newAccount = true;
-    choice.email = QStringLiteral("new@example.org");
-    choice.password = QStringLiteral("pw");
-    f.prompts.choices.push_back(choice);
+    ChooseNewFacebookAccount(f);
     f.prompts.policyAnswers.push_back({ App::kPolicyAdvanced, 158 });
     f.prompts.editorAnswers.push_back(App::IDOK);
     CMainDlg& dlg = f.Controller();
