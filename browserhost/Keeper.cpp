@@ -221,8 +221,7 @@ private:
     // there at once: the host gets the tab and, when it attaches, the ready session.
     void makeSpare()
     {
-        m_spare.clear();
-        m_spareSession.clear();
+        forgetSpare();
         sendOwn(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), QStringLiteral("about:blank") } },
             kSpareTag);
     }
@@ -242,28 +241,38 @@ private:
             if (!m_spareSession.isEmpty())
                 sendOwn(QStringLiteral("Page.enable"), {}, kSpareEnableTag, m_spareSession);
         } else if (tag == kSpareEnableTag && !m_spareSession.isEmpty()) {
-            m_spare = m_spareTarget;
+            m_spareReady = true;
         }
+    }
+
+    void forgetSpare()
+    {
+        m_spareReady = false;
+        m_spareTarget.clear();
+        m_spareSession.clear();
+    }
+
+    // Answers a client's command in the keeper's stead; a client that cannot take the answer
+    // is dropped at its next poll.
+    void answer(int fd, const QJsonValue& originalId, const QJsonObject& result)
+    {
+        if (!writeAll(fd, frame({ { QStringLiteral("id"), originalId }, { QStringLiteral("result"), result } })))
+            ::shutdown(fd, SHUT_RDWR);
     }
 
     bool takeSpare(int id, const QJsonValue& originalId, const QJsonObject& params)
     {
         const QString url = params.value(QLatin1String("url")).toString();
-        if (m_spare.isEmpty() || (url != QLatin1String("about:blank") && !url.isEmpty()))
+        if (!m_spareReady || (url != QLatin1String("about:blank") && !url.isEmpty()))
             return false;
         Client& client = *m_clients[id];
-        client.targets.insert(m_spare);
-        client.readySessions[m_spare] = m_spareSession;
-        const QJsonObject reply { { QStringLiteral("id"), originalId },
-            { QStringLiteral("result"), QJsonObject { { QStringLiteral("targetId"), m_spare } } } };
-        m_spare.clear();
-        m_spareTarget.clear();
-        m_spareSession.clear();
+        client.targets.insert(m_spareTarget);
+        client.readySessions[m_spareTarget] = m_spareSession;
+        answer(client.fd, originalId, { { QStringLiteral("targetId"), m_spareTarget } });
+        forgetSpare();
         // The next tab is made a little later: starting its renderer now would compete with the
         // page this host is about to load.
         m_spareDue = std::chrono::steady_clock::now() + kSpareDelay;
-        if (!writeAll(client.fd, frame(reply)))
-            ::shutdown(client.fd, SHUT_RDWR);
         return true;
     }
 
@@ -279,10 +288,7 @@ private:
         const QString session = ready->second;
         client.readySessions.erase(ready);
         m_sessions[session] = id;
-        const QJsonObject reply { { QStringLiteral("id"), originalId },
-            { QStringLiteral("result"), QJsonObject { { QStringLiteral("sessionId"), session } } } };
-        if (!writeAll(client.fd, frame(reply)))
-            ::shutdown(client.fd, SHUT_RDWR);
+        answer(client.fd, originalId, { { QStringLiteral("sessionId"), session } });
         return true;
     }
 
@@ -427,7 +433,7 @@ private:
     bool m_hadClients = false;
     std::optional<std::chrono::steady_clock::time_point> m_spareDue;
     static constexpr std::chrono::milliseconds kSpareDelay { 1500 };
-    QString m_spare; // the ready spare tab; empty while one is being prepared
+    bool m_spareReady = false; // attached and with its page events on
     QString m_spareTarget;
     QString m_spareSession;
     static inline const QString kSpareTag = QStringLiteral("spare tab");
