@@ -34,6 +34,9 @@ struct PeerOptions {
     bool hang = false;
     QString runtimeDir; // empty: the test's own
     bool asNobody = false;
+    // Where the peer program is run from; empty: the build's own folder. A peer that runs as
+    // another user needs a copy it can reach: the build may lie below a private folder.
+    QString programFolder;
 };
 
 // A window of the given class in a process of its own (tests/platform/messages/window_peer).
@@ -56,8 +59,9 @@ public:
             });
         }
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/lumiveil_window_peer"), arguments);
+        const QString folder
+            = options.programFolder.isEmpty() ? LumiveilTest::TestEnvironment::buildBinDir() : options.programFolder;
+        m_process.start(folder + QStringLiteral("/lumiveil_window_peer"), arguments);
         while (m_process.state() != QProcess::NotRunning && !m_process.canReadLine())
             m_process.waitForReadyRead(-1);
         m_ready = m_process.readLine().trimmed() == "ready";
@@ -194,7 +198,12 @@ TEST_F(CrossProcess, RootReachesTheWindowsOfOtherUsers)
     ASSERT_EQ(::chown(QFile::encodeName(nobodyRuntime).constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(nobodyRuntime).constData(), 0700), 0);
 
-    Peer peer(kTrayClass, kRemoveIcon, PeerOptions { false, nobodyRuntime, true });
+    const QString programs = m_env.root() + QStringLiteral("/programs");
+    ASSERT_TRUE(QDir().mkpath(programs));
+    ASSERT_EQ(::chmod(QFile::encodeName(programs).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::copy(LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/lumiveil_window_peer"),
+        programs + QStringLiteral("/lumiveil_window_peer")));
+    Peer peer(kTrayClass, kRemoveIcon, PeerOptions { false, nobodyRuntime, true, programs });
     ASSERT_TRUE(peer.ready());
     EXPECT_EQ(BroadcastToClass(kTrayClass, kRemoveIcon, 0, 0, 5000), 0) << "not among the searched roots yet";
 
