@@ -21,7 +21,8 @@ const QString& DomAccessorSource()
     readyStateValue: { get: () => states[String(doc.readyState).toLowerCase()] || 0 },
     document: { get: () => (self.nodeType === 9 ? self : self.ownerDocument) },
     all: { get: () => self.getElementsByTagName('*') },
-    isDisabled: { get: () => !!(self.disabled || (self.matches && self.matches(':disabled'))) },
+    isDisabled: { get: () => !!(self.disabled || (self.hasAttribute && self.hasAttribute('disabled'))
+      || (self.matches && self.matches(':disabled'))) },
     removeNode: { call: (deep) => {
       const parent = self.parentNode;
       if (!parent) return self;

@@ -12,6 +12,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace Sandbox::Facebook {
 
 namespace {
@@ -93,6 +96,10 @@ FacebookSite::FacebookSite(StateStore& store, HangGate& gate)
 void FacebookSite::handle(const httplib::Request& request, httplib::Response& response)
 {
     Context context(m_store, m_sessions, request, response);
+    if (const auto slow = m_store.takeFault(context.accountId(), FaultKind::Slow, context.target())) {
+        answerSlowly(request, response, slow->value("ms").toInt());
+        return;
+    }
     if (m_store.takeFault(context.accountId(), FaultKind::Hang, context.target())) {
         // The page never starts: no status line until the gate opens.
         m_gate.hold();
@@ -101,6 +108,32 @@ void FacebookSite::handle(const httplib::Request& request, httplib::Response& re
         return;
     }
     dispatch(context);
+}
+
+void FacebookSite::answerSlowly(const httplib::Request& request, httplib::Response& response, int ms)
+{
+    // The status line goes out at once; the page follows after ms. Only a browser still
+    // waiting then gets it, and only then does the site act on the request.
+    response.status = 200;
+    response.set_chunked_content_provider("text/html; charset=utf-8",
+        [this, &request, ms](size_t, httplib::DataSink& sink) {
+            for (int waited = 0; waited < ms; waited += 20) {
+                if (!sink.is_writable())
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!sink.is_writable())
+                return false;
+            httplib::Response answer;
+            Context later(m_store, m_sessions, request, answer);
+            dispatch(later);
+            const std::string page = "<!DOCTYPE html><html id=\"facebook\"><head><title>Saved</title></head>"
+                                     "<body><p id=\"slow_answer\">"
+                + std::to_string(answer.status) + "</p></body></html>";
+            sink.write(page.data(), page.size());
+            sink.done();
+            return true;
+        });
 }
 
 void FacebookSite::dispatch(Context& context)

@@ -29,6 +29,9 @@ private:
     StateStore& m_store;
     HangGate& m_gate;
     SessionTable m_sessions;
+
+    // The "slow" fault: the page arrives after ms and the request is acted on only then.
+    void answerSlowly(const httplib::Request& request, httplib::Response& response, int ms);
 };
 
 } // namespace Sandbox::Facebook

@@ -6,7 +6,7 @@ bool isFaultKind(const QString& kind)
 {
     using namespace FaultKind;
     return kind == Hang || kind == Stall || kind == Missing || kind == Checkpoint || kind == Reprompt
-        || kind == RefusePassword;
+        || kind == RefusePassword || kind == Slow;
 }
 
 bool validateFault(const QJsonObject& fault, QString* error)
@@ -25,6 +25,8 @@ bool validateFault(const QJsonObject& fault, QString* error)
         return fail(QStringLiteral("fault \"times\" must be a positive number"));
     if (kind == FaultKind::Missing && fault.value("selector").toString().isEmpty())
         return fail(QStringLiteral("a \"missing\" fault needs a CSS \"selector\""));
+    if (kind == FaultKind::Slow && (!fault.value("ms").isDouble() || fault.value("ms").toInt() < 1))
+        return fail(QStringLiteral("a \"slow\" fault needs a positive \"ms\""));
     if (kind == FaultKind::Checkpoint) {
         const QString variant = fault.value("variant").toString(QStringLiteral("continue"));
         if (variant != "continue" && variant != "manual" && variant != "newPassword")

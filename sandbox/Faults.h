@@ -17,6 +17,9 @@ inline const QString Missing = QStringLiteral("missing"); // "selector": element
 inline const QString Checkpoint = QStringLiteral("checkpoint"); // "variant": continue | manual | newPassword
 inline const QString Reprompt = QStringLiteral("reprompt"); // the settings pages ask for the password again
 inline const QString RefusePassword = QStringLiteral("refusePassword"); // the login is refused
+// "ms": the answer's page takes that long to arrive, and the site acts on the request only once
+// the whole page has gone out; a request the browser gave up meanwhile changes nothing.
+inline const QString Slow = QStringLiteral("slow");
 } // namespace FaultKind
 
 bool isFaultKind(const QString& kind);

@@ -1,6 +1,6 @@
 #include "agent/app/ActionLogAdapter.h"
 
-#include "agent/engine/EngineState.h"
+#include "agent/engine/RunContext.h"
 #include "agent/engine/WebAction.h"
 #include "agent/policy/Settings.h"
 #include "agent/reports/HtmlReport.h"
@@ -24,7 +24,7 @@ void CActionLogAdapter::LogActionResult(const CWebAction& action, bool succeeded
     Reports::ActionLogRecord record;
     record.className = className;
     record.optional = action.m_optional;
-    record.review = Engine::State().reviewMode;
+    record.review = action.View() && action.Job().IsReview() ? 1 : 0;
     record.account = m_settings.m_email;
     for (const Settings::IProperty* property : action.m_properties)
         record.properties.push_back(property);

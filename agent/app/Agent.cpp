@@ -86,6 +86,7 @@ bool CAgent::CreateObject(const AgentOptions& options)
     m_log->SetListener(options.actionListener);
     m_mainDlg = std::make_unique<CMainDlg>(m_app, m_settings, m_report, *m_prompts, *m_adminPrompts, options.hooks);
     CMainDlg* mainDlg = m_mainDlg.get();
+    mainDlg->SetRunLock(&m_runLock);
 
     // FIXME: the browser dialog for checkpoint pages comes with the user interface; without it
     // a checkpoint is not shown and the login runs into its time-out.
@@ -99,7 +100,7 @@ bool CAgent::CreateObject(const AgentOptions& options)
     }
     m_settings.SetUnattendedJobQuery([mainDlg] { return mainDlg->IsUnattendedJob(); });
     m_report.SetUnattendedJobQuery([mainDlg] { return mainDlg->IsUnattendedJob(); });
-    m_view = std::make_unique<CFacebookView>(*registry, *mainDlg, nullptr, m_log.get());
+    m_view = std::make_unique<CFacebookView>(*registry, *mainDlg, m_settings, nullptr, m_log.get());
     m_view->CreateView();
     m_engine = std::make_unique<CEngineControl>(*m_view);
     mainDlg->SetEngine(m_engine.get());

@@ -11,6 +11,7 @@
 #include "agent/app/Commands.h"
 #include "agent/app/FacebookApp.h"
 #include "agent/app/MainDlg.h"
+#include "agent/app/RunLock.h"
 
 #include "agent/engine/ActionRegistry.h"
 #include "agent/policy/Settings.h"
@@ -67,6 +68,9 @@ public:
     CTrayIcon* Tray() { return m_tray.get(); }
     CFacebookView* View() { return m_view.get(); }
     Engine::CActionRegistry& Actions() { return m_actions; }
+    // One run at a time per user: the run controller takes it for every run; lumiveilctl
+    // takes it for its whole command.
+    CRunLock& RunLock() { return m_runLock; }
 
     // The state the command rules look at.
     CommandState CurrentCommandState() const;
@@ -83,6 +87,7 @@ private:
     CFacebookApp m_app;
     Settings::CSettings m_settings;
     CHtmlReport m_report;
+    CRunLock m_runLock;
     Engine::CActionRegistry m_actions;
     Engine::CActionRegistry m_runActions;
     std::unique_ptr<IRunPrompts> m_ownPrompts;

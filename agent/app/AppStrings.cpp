@@ -31,4 +31,24 @@ QString LoginFailedSubject()
     return ReplaceBrandPlaceholders(QStringLiteral("[PRODUCTNAME]: Login Failed"));
 }
 
+QString NoLoginFor(const QString& network)
+{
+    return ReplaceBrandPlaceholders(QStringLiteral("This version of [PRODUCTNAME] cannot log into %1 yet; the run was not started."))
+        .arg(network);
+}
+
+QString WrongAccount(const QString& network, const QString& expectedId, const QString& loggedInId)
+{
+    const QString who = loggedInId.isEmpty() ? QStringLiteral("an account it could not identify")
+                                             : QStringLiteral("account %1").arg(loggedInId);
+    return QStringLiteral("%1 is logged in as %2, not as account %3; nothing was changed.").arg(network, who, expectedId);
+}
+
+QString RunInProgress(const QString& holder)
+{
+    return ReplaceBrandPlaceholders(
+        QStringLiteral("Another [PRODUCTNAME] run is in progress (%1). Try again when it has finished."))
+        .arg(holder);
+}
+
 } // namespace App::Strings

@@ -16,4 +16,11 @@ QString Completion(bool deferred, const QString& userName, const QString& networ
 QString ViolationReportSubject();
 QString LoginFailedSubject();
 
+// A job of a network this version cannot log into yet: it fails without running.
+QString NoLoginFor(const QString& network);
+// The site's session belongs to another account than the job's.
+QString WrongAccount(const QString& network, const QString& expectedId, const QString& loggedInId);
+// Another run holds the run lock (holder: "process 1234 (lumiveilctl)").
+QString RunInProgress(const QString& holder);
+
 } // namespace App::Strings

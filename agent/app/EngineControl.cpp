@@ -14,6 +14,11 @@ void CEngineControl::StartSettings()
     m_view.StartSettings();
 }
 
+bool CEngineControl::CanLogIn(const QString& network) const
+{
+    return m_view.CanLogIn(network);
+}
+
 void CEngineControl::Abort()
 {
     m_view.Abort();

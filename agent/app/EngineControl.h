@@ -16,6 +16,9 @@ public:
 
     virtual void StartLogin(const CUser& user, int review) = 0;
     virtual void StartSettings() = 0;
+    // Whether the engine has a login action for the network (a job of a network without one
+    // can never log in).
+    virtual bool CanLogIn(const QString& network) const = 0;
     virtual void Abort() = 0;
     virtual int IsLoginPhase() const = 0;
     // No current action and an empty action queue.
@@ -35,6 +38,7 @@ public:
     }
     void StartLogin(const CUser& user, int review) override;
     void StartSettings() override;
+    bool CanLogIn(const QString& network) const override;
     void Abort() override;
     int IsLoginPhase() const override;
     bool IsIdle() const override;

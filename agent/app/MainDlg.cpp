@@ -2,6 +2,8 @@
 
 #include "agent/app/EngineControl.h"
 #include "agent/app/FacebookApp.h"
+#include "agent/app/AppStrings.h"
+#include "agent/app/RunLock.h"
 #include "agent/app/RunPrompts.h"
 
 #include "agent/accounts/AdminCheck.h"
@@ -56,10 +58,33 @@ bool CMainDlg::Initialize(QString* error)
 void CMainDlg::Shutdown()
 {
     StopTimers();
+    m_lockRetryTimer.reset();
     if (m_engine)
         m_engine->Abort();
+    if (m_runLock)
+        m_runLock->ReleaseUnlessPinned();
     if (IsWindow())
         DestroyWindow();
+}
+
+bool CMainDlg::TakeRunLock(QString* holder)
+{
+    return !m_runLock || m_runLock->TryAcquire(holder);
+}
+
+void CMainDlg::ReleaseRunLockIfIdle()
+{
+    if (m_runLock && m_jobs.empty() && !m_modal && (!m_engine || m_engine->IsIdle()))
+        m_runLock->ReleaseUnlessPinned();
+}
+
+void CMainDlg::BeginRun(const QString& expectedAccountId)
+{
+    m_expectedAccountId = expectedAccountId;
+    m_loggedInAccountId.clear();
+    m_loginFailure.clear();
+    m_settingsStarted = false;
+    m_report.ClearCurrentReport();
 }
 
 void CMainDlg::StartTimers()
@@ -110,6 +135,9 @@ void CMainDlg::ViewTick()
 
 void CMainDlg::ActivityTick()
 {
+    // A run that ended without passing the places that give the lock back (stopped, an
+    // interactive session left) gives it back here.
+    ReleaseRunLockIfIdle();
     CWriteableHKCU root;
     CRegKey key;
     if (key.Create(root.Get(), ProfileKeys::ProductKey(), KEY_READ | KEY_WRITE | ProfileKeys::kViewFlag)
@@ -159,6 +187,16 @@ void CMainDlg::ShowNotifications()
         m_prompts.ShowNotifications();
         return 0;
     });
+}
+
+int CMainDlg::ReviewFlag() const
+{
+    return m_app.ReviewFlag();
+}
+
+void CMainDlg::SetReviewFlag(int review)
+{
+    m_app.ReviewFlag() = review;
 }
 
 bool CMainDlg::IsUnattendedJob() const

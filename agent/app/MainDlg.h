@@ -37,6 +37,7 @@ class CSettings;
 }
 
 namespace App {
+class CRunLock;
 class IEngineControl;
 class IRunPrompts;
 } // namespace App
@@ -78,6 +79,8 @@ public:
     static constexpr int kAutomaticTestSchedulerPeriodMs = 21600000;
     static constexpr int kViewPeriodMs = 500;
     static constexpr int kActivityPeriodMs = 10000;
+    // How often a queue that waits for another process's run tries again.
+    static constexpr int kRunLockRetryMs = 2000;
 
     using Hooks = CMainDlgHooks;
 
@@ -88,6 +91,9 @@ public:
     // The engine is made after the controller (it calls back into it); set it before
     // Initialize.
     void SetEngine(App::IEngineControl* engine) { m_engine = engine; }
+    // The lock that keeps runs of this user one at a time (none: no locking). Taken before a
+    // run starts, given back once the controller is idle again.
+    void SetRunLock(App::CRunLock* lock) { m_runLock = lock; }
 
     // The window's initialisation: creates the window, starts the three timers, posts one
     // scheduler tick, opens the chooser when no account exists yet and starts the check-in.
@@ -103,6 +109,7 @@ public:
     void SetFailedLogin(const QString& id, const QString& email) override;
     void SetLoggedInAccount(const CUser& account) override;
     void LockRunState() override;
+    void SetLoginFailure(const QString& reason) override;
     // The account whose last login the site refused (id, e-mail); the chooser's failed form
     // shows the e-mail.
     QString FailedLoginId() const { return m_failedLoginId; }
@@ -118,6 +125,8 @@ public:
     int ActivateOpenWindow();
     void SetModalWindow(const void* window);
     int HasModalWindow() const { return m_modal != nullptr; }
+    int ReviewFlag() const override;
+    void SetReviewFlag(int review) override;
     bool IsUnattendedJob() const override;
     int IsFollowUpJob() const;
     void CountActionFailure() override;
@@ -155,6 +164,18 @@ private:
     template <class F> auto RunModal(F&& open);
     // The queue's end: completion notice, mails, alert.
     void FinishQueue(const ScanJob& lastJob);
+    // After the queue ran out inside StartNextTask: the end is handled once.
+    void HandleQueueEnd();
+    // The front job ends without having run (its network has no login): failed, with the
+    // reason; no report and no LastUpdate.
+    void FailUnrunFrontJob(const QString& reason);
+    // A new run (a queued job or an interactive login) begins: the report collector, the
+    // account check and the failure reason start empty.
+    void BeginRun(const QString& expectedAccountId);
+    // The run lock, taken without waiting; false (*holder set) when another process has it.
+    bool TakeRunLock(QString* holder);
+    // Gives the lock back when nothing runs or waits: no job, no open window, engine idle.
+    void ReleaseRunLockIfIdle();
     void SendNotificationMails();
     void ShowCompletionDialog();
     // The schedule's review flag for an account: 1 in manual update mode, 0 in automatic.
@@ -183,6 +204,19 @@ private:
     // Set once the end of the current queue has been handled; a phase that finishes inside
     // the StartNextTask of an outer PhaseFinished must not handle the same end twice.
     bool m_queueEndHandled = true;
+
+    App::CRunLock* m_runLock = nullptr;
+    // Retries StartNextTask while another process holds the run lock.
+    std::unique_ptr<QTimer> m_lockRetryTimer;
+    // The account the current run must be logged in as (empty: a new account, any) and the one
+    // the login reported.
+    QString m_expectedAccountId;
+    QString m_loggedInAccountId;
+    QString m_loginFailure;
+    // Whether the current job reached its settings phase.
+    bool m_settingsStarted = false;
+    // How many of m_finished have been mailed already: each report goes out once.
+    std::size_t m_mailedJobs = 0;
 
     std::unique_ptr<QTimer> m_schedulerTimer;
     std::unique_ptr<QTimer> m_viewTimer;

@@ -15,6 +15,8 @@
 #include "common/Admin.h"
 #include "common/OleDate.h"
 
+#include <algorithm>
+
 void CMainDlg::PhaseFinished(int ok)
 {
     const bool review = m_app.ReviewFlag() != 0;
@@ -26,7 +28,18 @@ void CMainDlg::PhaseFinished(int ok)
     if (!m_jobs.empty()) {
         ScanJob job = m_jobs.front();
         job.failed = ok == 0 ? 1 : 0;
-        if (review) {
+        if (ok == 0) {
+            job.failureReason = m_loginFailure;
+            // A job that failed before its settings phase (its login attempts ran out) has
+            // its own login-failed report, never what an earlier job left in the collector.
+            if (!m_settingsStarted && m_report.GetReportText().isEmpty() && !AutomaticTestMode()) {
+                m_report.WriteLoginFailedReport(job.network, job.id);
+                m_report.SetSubject(CHtmlReport::kSubjectLoginFailed);
+            }
+        }
+        // Only a review that ran to its end has read what it compares; a failed one says
+        // nothing about violations.
+        if (review && ok == 1) {
             m_settings.LoadStoredPolicy();
             if (!m_settings.AllMatchStored())
                 job.violations = 1;
@@ -38,13 +51,9 @@ void CMainDlg::PhaseFinished(int ok)
         m_jobs.erase(m_jobs.begin());
         if (m_hooks.jobFinished)
             m_hooks.jobFinished(job);
+        // Starts the next job, or handles the end of the queue (once, also when a next job
+        // finished at once inside it).
         StartNextTask();
-        // A next job that finished at once (inside StartNextTask) has handled the end of
-        // the queue already.
-        if (m_jobs.empty() && !m_queueEndHandled) {
-            m_queueEndHandled = true;
-            FinishQueue(job);
-        }
     } else if (ok == 0) {
         RunModal([this] {
             m_prompts.ShowError(App::Strings::ScanFailed(m_settings.m_orgName));
@@ -77,6 +86,7 @@ void CMainDlg::PhaseFinished(int ok)
     }
     if (m_hooks.phaseFinished)
         m_hooks.phaseFinished(ok);
+    ReleaseRunLockIfIdle();
 }
 
 void CMainDlg::FinishQueue(const ScanJob& lastJob)
@@ -109,8 +119,13 @@ void CMainDlg::SendNotificationMails()
     };
     sources.administratorSubject = App::Strings::ViolationReportSubject();
 
+    // Every finished job is mailed once: a later queue (the scheduler's, a follow-up) mails
+    // only the jobs that finished since.
+    const std::vector<ScanJob> unmailed(m_finished.begin() + std::ptrdiff_t(std::min(m_mailedJobs, m_finished.size())),
+        m_finished.end());
+    m_mailedJobs = m_finished.size();
     QString combined;
-    m_lastMails = App::BuildNotificationMails(m_finished, sources, &combined);
+    m_lastMails = App::BuildNotificationMails(unmailed, sources, &combined);
     if (!combined.isEmpty() && DebugMode())
         m_report.SaveMailReport(combined);
     if (!m_lastMails.isEmpty() && m_hooks.sendNotifications)

@@ -1,14 +1,18 @@
 // The job queue: the scheduler tick, Scan Now, starting the front job, stopping and the
 // deferred follow-up updates.
 
+#include "agent/app/AppStrings.h"
 #include "agent/app/EngineControl.h"
 #include "agent/app/FacebookApp.h"
 #include "agent/app/MainDlg.h"
+#include "agent/app/RunLock.h"
 
 #include "agent/accounts/Scheduling.h"
 #include "agent/accounts/UserStore.h"
 #include "agent/policy/Settings.h"
 #include "agent/reports/HtmlReport.h"
+
+#include <QTimer>
 
 void CMainDlg::QueueJob(const ScanJob& job)
 {
@@ -54,6 +58,7 @@ void CMainDlg::ScanNow()
     m_report.ResetLogSession();
     m_jobs.clear();
     m_finished.clear();
+    m_mailedJobs = 0;
 
     // The automatic-test mode's test folder (jobs built from its policy files) is a maintainers'
     // mode this build does not provide: Scan Now always queues the stored accounts.
@@ -78,6 +83,21 @@ void CMainDlg::StartNextTask()
             m_jobs.erase(m_jobs.begin());
             continue;
         }
+        if (m_engine && !m_engine->CanLogIn(job.network)) {
+            FailUnrunFrontJob(App::Strings::NoLoginFor(job.network));
+            continue;
+        }
+        if (!TakeRunLock(nullptr)) {
+            // Another process runs: the queue waits for it and tries again shortly.
+            if (!m_lockRetryTimer) {
+                m_lockRetryTimer = std::make_unique<QTimer>();
+                m_lockRetryTimer->setSingleShot(true);
+                QObject::connect(m_lockRetryTimer.get(), &QTimer::timeout, [this] { StartNextTask(); });
+            }
+            m_lockRetryTimer->start(kRunLockRetryMs);
+            return;
+        }
+        BeginRun(job.id);
         m_settings.m_orgName = job.network;
         m_settings.m_id = job.id;
         m_report.SetLogPolicyFile(job.policyFile);
@@ -87,6 +107,30 @@ void CMainDlg::StartNextTask()
             m_engine->StartLogin(user, job.review);
         return;
     }
+    HandleQueueEnd();
+}
+
+void CMainDlg::HandleQueueEnd()
+{
+    if (m_queueEndHandled)
+        return;
+    m_queueEndHandled = true;
+    if (!m_finished.empty())
+        FinishQueue(m_finished.back());
+    else if (m_hooks.queueFinished)
+        m_hooks.queueFinished();
+    ReleaseRunLockIfIdle();
+}
+
+void CMainDlg::FailUnrunFrontJob(const QString& reason)
+{
+    ScanJob job = m_jobs.front();
+    job.failed = 1;
+    job.failureReason = reason;
+    m_jobs.erase(m_jobs.begin());
+    m_finished.push_back(job);
+    if (m_hooks.jobFinished)
+        m_hooks.jobFinished(job);
 }
 
 void CMainDlg::StopRunningTasks()

@@ -1,6 +1,7 @@
 // The interactive session: the account chooser, the end of a login, the policy dialog, the
 // settings editor and the start of the settings phase.
 
+#include "agent/app/AppStrings.h"
 #include "agent/app/EngineControl.h"
 #include "agent/app/FacebookApp.h"
 #include "agent/app/MainDlg.h"
@@ -25,6 +26,22 @@ int CMainDlg::LoginAs(int failed, int simple)
         ResumeDeferredJobs();
         return 0;
     }
+    if (m_engine && !m_engine->CanLogIn(choice.network)) {
+        RunModal([&] {
+            m_prompts.ShowError(App::Strings::NoLoginFor(choice.network));
+            return 0;
+        });
+        return 0;
+    }
+    QString holder;
+    if (!TakeRunLock(&holder)) {
+        RunModal([&] {
+            m_prompts.ShowError(App::Strings::RunInProgress(holder));
+            return 0;
+        });
+        return 0;
+    }
+    BeginRun(choice.newAccount ? QString() : choice.id);
 
     m_settings.m_orgName = choice.network;
     m_settings.m_newAccount = choice.newAccount ? 1 : 0;
@@ -52,6 +69,13 @@ int CMainDlg::LoginAs(int failed, int simple)
 
 void CMainDlg::LoginFinished(int ok)
 {
+    // Every run shares one browser profile: before anything is read or written, the session
+    // must be the account's own.
+    if (ok != 0 && !m_expectedAccountId.isEmpty() && m_loggedInAccountId != m_expectedAccountId) {
+        m_loginFailure = App::Strings::WrongAccount(
+            m_jobs.empty() ? m_settings.m_orgName : m_jobs.front().network, m_expectedAccountId, m_loggedInAccountId);
+        ok = 0;
+    }
     if (ok == 0 && m_engine)
         m_engine->Abort();
 
@@ -78,6 +102,16 @@ void CMainDlg::LoginFinished(int ok)
     }
 
     if (ok == 0) {
+        if (!m_loginFailure.isEmpty()) {
+            // Not a refused password: asking for the account again would not help.
+            const QString reason = m_loginFailure;
+            RunModal([&] {
+                m_prompts.ShowError(reason);
+                return 0;
+            });
+            ReleaseRunLockIfIdle();
+            return;
+        }
         LoginAs(1, 0);
         return;
     }
@@ -110,6 +144,7 @@ void CMainDlg::LoginFinished(int ok)
 void CMainDlg::ContinueWithSettings()
 {
     if (m_app.ReviewFlag() != 0 || m_settings.m_newAccount == 0) {
+        m_settingsStarted = true;
         if (m_engine)
             m_engine->StartSettings();
         return;
@@ -176,8 +211,14 @@ void CMainDlg::SetFailedLogin(const QString& id, const QString& email)
 
 void CMainDlg::SetLoggedInAccount(const CUser& account)
 {
+    m_loggedInAccountId = account.m_id;
     CUser user = account;
     m_settings.SetUser(user);
+}
+
+void CMainDlg::SetLoginFailure(const QString& reason)
+{
+    m_loginFailure = reason;
 }
 
 void CMainDlg::LockRunState()

@@ -22,4 +22,5 @@ struct ScanJob {
     QString policyFile; // imported before the run (automatic-test mode only)
     QString reportText; // the run's HTML report, empty when there is none
     QString reportSubject;
+    QString failureReason; // why a failed job failed, when something more than the report tells
 };

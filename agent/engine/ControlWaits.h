@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CWebAction;
+
 namespace Mshtml {
 
 // readyStateValue is 4.
@@ -17,5 +19,15 @@ CDispatchDriver ElementById(const CDispatchDriver& document, const QString& id);
 bool Settle(std::uint32_t ms);
 // Clicks the element and keeps pumping until condition holds (step timer bound).
 bool ClickUntil(const CDispatchDriver& element, const std::function<bool()>& condition);
+
+// A form whose submission loads a new page (the site saves, then answers with a page). An
+// action that ends right after the submit would have its request cancelled when the view
+// releases the browser; so the submitting document is marked first, and the action's next
+// step, AwaitSubmissionResponse, holds the action until the response's page has replaced it.
+void SubmitFormAwaitingResponse(const CDispatchDriver& form);
+// A step (StepFn): 1 once the document is not a marked one (the response has loaded, or
+// nothing was submitted); 0 while the submitting page is still shown. The page and step
+// time-outs bound the wait.
+int AwaitSubmissionResponse(CDispatchDriver& document, CWebAction* action);
 
 } // namespace Mshtml

@@ -1,9 +1,7 @@
 #include "agent/engine/CustomPrivacyPopup.h"
 
-#include "agent/engine/ControlContext.h"
 #include "agent/engine/ControlWaits.h"
 #include "agent/engine/EngineState.h"
-#include "agent/engine/FacebookView.h"
 #include "agent/engine/PrivacySelector.h"
 #include "agent/engine/TickTimer.h"
 
@@ -22,8 +20,9 @@ int TokenCount(const CDispatchDriver& box)
 }
 } // namespace
 
-CHtmlCustomPrivacyPopup::CHtmlCustomPrivacyPopup(const CDispatchDriver& document)
-    : m_document(document)
+CHtmlCustomPrivacyPopup::CHtmlCustomPrivacyPopup(const CDispatchDriver& document, const Engine::CRunContext* run)
+    : m_run(run)
+    , m_document(document)
 {
     const CDispatchDriver form = FindByTagAndClassInDocument(document, QStringLiteral("form"), QStringLiteral("_s"));
     const CDispatchDriver friendsValue = FindByNameAttribute(form, QStringLiteral("friends_value"));
@@ -120,7 +119,10 @@ int CHtmlCustomPrivacyPopup::WriteAudience(int value)
     });
     if (!shown)
         return 0;
-    ClickAt(image, 0, 0, false);
+    // Without a browser window to click in, or when the click adds no token, nothing was
+    // written: the write fails instead of leaving the dialog emptied.
+    if (!ClickAt(image, 0, 0, false) || !WaitFor([&] { return TokenCount(m_visibleTo) > 0; }))
+        return 0;
     const CDispatchDriver expansion
         = FindByTagAndNamePart(m_visibleTo, QStringLiteral("input"), QStringLiteral("enable_tag_expansion"));
     if (expansion && GetChecked(expansion))
@@ -142,16 +144,16 @@ int CHtmlCustomPrivacyPopup::Close(bool submit)
     return Settle(1000) ? 1 : 0;
 }
 
-int CHtmlCustomPrivacyPopup::ApplyWhenOpen(
-    const CDispatchDriver& document, Settings::CPermissionProp* property, int readMode)
+int CHtmlCustomPrivacyPopup::ApplyWhenOpen(const Engine::CRunContext& run, const CDispatchDriver& document,
+    Settings::CPermissionProp* property, int readMode)
 {
     CTickTimer patience;
     patience.Start(9999);
     while (!patience.Expired()) {
-        CHtmlCustomPrivacyPopup popup(document);
+        CHtmlCustomPrivacyPopup popup(document, &run);
         if (popup.IsFound())
             return popup.Apply(property, readMode);
-        if (Engine::State().stepTimer.Expired())
+        if (Engine::StepTimeExpired())
             return 0;
         PumpMessages();
     }
@@ -175,8 +177,7 @@ int CHtmlCustomPrivacyPopup::Apply(Settings::CPermissionProp* property, int read
 
 long CHtmlCustomPrivacyPopup::BrowserHtmlWindow()
 {
-    CFacebookView* view = Engine::ControlContext().view;
-    return view ? view->GetBrowserHtmlWindow() : 0;
+    return m_run ? m_run->BrowserWindow() : 0;
 }
 
 } // namespace Mshtml

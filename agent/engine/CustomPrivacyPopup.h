@@ -5,6 +5,7 @@
 // "hidden from". Reading tells the audience it amounts to; writing sets it and saves.
 
 #include "agent/engine/HtmlHelpers.h"
+#include "agent/engine/RunContext.h"
 
 namespace Settings {
 class CPermissionProp;
@@ -14,8 +15,9 @@ namespace Mshtml {
 
 class CHtmlCustomPrivacyPopup : public CHtmlHelpers {
 public:
-    // Looks for the dialog in document; not found while it is not (yet) open.
-    explicit CHtmlCustomPrivacyPopup(const CDispatchDriver& document);
+    // Looks for the dialog in document; not found while it is not (yet) open. run gives the
+    // browser window for the one real mouse click the dialog needs (none: that write fails).
+    explicit CHtmlCustomPrivacyPopup(const CDispatchDriver& document, const Engine::CRunContext* run = nullptr);
     ~CHtmlCustomPrivacyPopup() override;
 
     bool IsFound() const { return bool(m_form); }
@@ -27,7 +29,8 @@ public:
     // The Custom entry has just been clicked: waits for the dialog to open in document (ten
     // seconds at most, never past the step's time) and applies property to it. 0 when it did
     // not open.
-    static int ApplyWhenOpen(const CDispatchDriver& document, Settings::CPermissionProp* property, int readMode);
+    static int ApplyWhenOpen(const Engine::CRunContext& run, const CDispatchDriver& document,
+        Settings::CPermissionProp* property, int readMode);
 
     // The audience the dialog amounts to (5 Specific People when anybody is hidden or people
     // are named; 8 when nothing tells).
@@ -40,10 +43,11 @@ public:
     static int RemoveTokens(const CDispatchDriver& box);
 
 protected:
-    // The view's browser window (Engine::ControlContext), for the real click on the image.
+    // The run's browser window, for the real click on the image.
     long BrowserHtmlWindow() override;
 
 private:
+    const Engine::CRunContext* m_run = nullptr;
     CDispatchDriver m_document;
     CDispatchDriver m_form;
     CDispatchDriver m_friendsValue;

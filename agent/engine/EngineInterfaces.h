@@ -14,6 +14,10 @@ namespace Engine {
 
 class IRunController {
 public:
+    // The application's review flag: 1 = review (read the site only), 0 = update (write the
+    // policy). It is the mode of the run the engine performs next; StartLogin sets it.
+    virtual int ReviewFlag() const = 0;
+    virtual void SetReviewFlag(int review) = 0;
     // The controller has a current job and it is not a follow-up apply.
     virtual bool IsUnattendedJob() const = 0;
     // A newly chosen policy is being applied in full, or IsUnattendedJob holds.

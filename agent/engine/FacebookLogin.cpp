@@ -1,6 +1,6 @@
 #include "agent/engine/FacebookLogin.h"
 
-#include "agent/engine/ControlContext.h"
+#include "agent/engine/RunContext.h"
 #include "agent/engine/ControlWaits.h"
 #include "agent/engine/EngineSettings.h"
 #include "agent/engine/EngineState.h"
@@ -64,6 +64,11 @@ CDispatchDriver LastSubmitInput(const CDispatchDriver& element)
 }
 
 } // namespace
+
+QString CheckpointNeedsPersonMessage()
+{
+    return QStringLiteral("Facebook asks for a check that needs a person: open Lumiveil on the desktop");
+}
 
 CLogin::CLogin(const CUser& user, const CLoginServices& services)
     : CWebLoginAction(user)
@@ -175,8 +180,20 @@ int CLogin::Checkpoint(const CDispatchDriver& bar)
     }
     const Engine::IRunController* controller = View() ? View()->RunController() : nullptr;
     const bool unattended = controller && controller->IsUnattendedJob();
-    if (!m_mayShowCheckpoint || Engine::IsAutomaticTestMode() || unattended || !m_services.browserDialog)
+    if (!m_mayShowCheckpoint || Engine::IsAutomaticTestMode() || unattended)
         return 0; // an unattended job fails on the step time-out
+    if (!m_services.browserDialog) {
+        // A person would have to pass the check, and nothing here can show it to one: waiting
+        // would only run into time-outs and new attempts for ever. The login fails at once.
+        if (!m_refusalReported) {
+            m_refusalReported = 1;
+            if (m_services.controller) {
+                m_services.controller->SetLoginFailure(CheckpointNeedsPersonMessage());
+                m_services.controller->LoginFinished(0);
+            }
+        }
+        return 0;
+    }
     // The user passes the security check in the page itself; the step waits meanwhile.
     CTickTimer& stepTimer = Engine::State().stepTimer;
     stepTimer.stopped = 1;

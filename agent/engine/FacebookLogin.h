@@ -24,10 +24,17 @@ public:
     virtual void SetLoggedInAccount(const CUser& account) = 0;
     // Another account is being logged out: keeps the run state as it is until this login ends.
     virtual void LockRunState() = 0;
+    // Why the login is about to fail, when it is not a refused password (a check the site asks
+    // for that nobody can answer here). Followed by LoginFinished(0).
+    virtual void SetLoginFailure(const QString& reason) = 0;
 
 protected:
     ~ILoginController() = default;
 };
+
+// What the login tells when the site asks for a check only a person can pass and no browser
+// dialog can be shown (no display, the command line).
+QString CheckpointNeedsPersonMessage();
 
 // Everything a login action needs besides its account; none of it is owned. The dialogs may be
 // null (then the checkpoint is not shown and no new password can be given).

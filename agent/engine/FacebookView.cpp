@@ -2,7 +2,6 @@
 
 #include "agent/engine/ActionRegistry.h"
 #include "agent/engine/EngineSettings.h"
-#include "agent/engine/EngineState.h"
 #include "agent/engine/WebAction.h"
 
 #include "agent/accounts/User.h"
@@ -12,9 +11,10 @@
 using namespace Platform;
 
 CFacebookView::CFacebookView(const Engine::CActionRegistry& registry, Engine::IRunController& controller,
-    Engine::IProgressWindow* progress, Engine::IActionLog* log)
+    const Settings::CSettings& settings, Engine::IProgressWindow* progress, Engine::IActionLog* log)
     : m_registry(registry)
     , m_controller(controller)
+    , m_run(controller, settings, *this)
     , m_progress(progress)
     , m_log(log)
     , m_completionMessage(RegisterWindowMessage(QString::fromLatin1(kActionCompleteMessage)))
@@ -41,7 +41,7 @@ void CFacebookView::StartLogin(const CUser& user, int reviewMode)
     Abort();
     if (m_log)
         m_log->ClearResults();
-    Engine::State().reviewMode = reviewMode;
+    m_controller.SetReviewFlag(reviewMode);
     if (m_progress) {
         m_progress->SetStep(1);
         m_progress->SetPos(0);
@@ -51,13 +51,21 @@ void CFacebookView::StartLogin(const CUser& user, int reviewMode)
     }
     for (const QString& name : Engine::LoginActionNames(user.m_orgName, reviewMode != 0))
         Enqueue(name, &user);
+    m_loginPhase = 1;
+    if (m_queue.empty()) {
+        // Nothing can log into this network: a login that never ran has failed.
+        if (m_progress)
+            m_progress->Hide();
+        m_controller.PhaseFinished(0);
+        m_loginPhase = 0;
+        return;
+    }
     if (m_progress) {
         m_progress->SetRange(0, int(m_queue.size()));
         m_progress->SetStep(1);
         m_progress->SetPos(0);
     }
-    OnActionComplete(true, nullptr);
-    m_loginPhase = 1;
+    OnActionComplete(true, 0);
 }
 
 void CFacebookView::StartSettings()
@@ -65,7 +73,7 @@ void CFacebookView::StartSettings()
     if (m_log)
         m_log->ClearResults();
     m_loginPhase = 0;
-    const bool review = Engine::State().reviewMode != 0;
+    const bool review = m_run.IsReview();
     for (const QString& name : Engine::SettingsActionNames(m_controller.CurrentNetwork(), review))
         Enqueue(name, nullptr);
     if (m_progress) {
@@ -74,7 +82,13 @@ void CFacebookView::StartSettings()
         m_progress->SetPos(0);
         m_progress->Show(0);
     }
-    OnActionComplete(true, nullptr);
+    OnActionComplete(true, 0);
+}
+
+bool CFacebookView::CanLogIn(const QString& network) const
+{
+    const QStringList names = Engine::LoginActionNames(network, false);
+    return !names.isEmpty() && m_registry.Has(names.front());
 }
 
 void CFacebookView::Enqueue(const QString& name, const CUser* user)
@@ -83,7 +97,7 @@ void CFacebookView::Enqueue(const QString& name, const CUser* user)
     if (!action)
         return; // not built (yet): nothing to queue
     action->SetView(this);
-    if (Engine::State().reviewMode != 0 || action->IsNeeded())
+    if (m_run.IsReview() || action->IsNeeded())
         m_queue.push_back(std::move(action));
 }
 
@@ -99,21 +113,22 @@ void CFacebookView::Abort()
 LRESULT CFacebookView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == m_completionMessage && m_completionMessage != 0) {
-        OnActionComplete(wParam != 0, reinterpret_cast<CWebAction*>(lParam));
+        OnActionComplete(wParam != 0, static_cast<std::uint64_t>(lParam));
         return 0;
     }
     return CWindow::WindowProc(message, wParam, lParam);
 }
 
-void CFacebookView::OnActionComplete(bool succeeded, CWebAction* action)
+void CFacebookView::OnActionComplete(bool succeeded, std::uint64_t serial)
 {
     FreeRetiredActions();
     // Only the current action's message counts; a late message of an action that has been
-    // replaced or aborted (its object may be gone) is dropped without touching it.
-    if (action != m_current.get())
+    // replaced or aborted is dropped, also when a new action now lives at its old address.
+    const std::uint64_t current = m_current ? m_current->Serial() : 0;
+    if (serial != current)
         return;
     if (succeeded) {
-        if (action) {
+        if (serial != 0) {
             StopBrowser();
             if (m_progress)
                 m_progress->StepIt();
@@ -147,7 +162,7 @@ void CFacebookView::OnActionComplete(bool succeeded, CWebAction* action)
         // Counted before the run goes on: going on may end the phase, and the controller
         // closes the job's record when it does.
         m_controller.CountActionFailure();
-        OnActionComplete(true, action);
+        OnActionComplete(true, serial);
         return;
     }
     if (m_progress)

@@ -8,6 +8,7 @@
 #include "agent/engine/BrowserHostClient.h"
 #include "agent/engine/DispatchDriver.h"
 #include "agent/engine/EngineInterfaces.h"
+#include "agent/engine/RunContext.h"
 
 #include "platform/messages/Window.h"
 
@@ -19,16 +20,20 @@ class CWebAction;
 namespace Engine {
 class CActionRegistry;
 }
+namespace Settings {
+class CSettings;
+}
 
 // The registered message an action posts to the view when an attempt ends:
-// wParam 1 = succeeded, 0 = failed; lParam = the action.
+// wParam 1 = succeeded, 0 = failed; lParam = the action's serial number (CWebAction::Serial).
 inline constexpr char kActionCompleteMessage[] = "266642C2AC314F8784C113A748C1783F";
 
 class CFacebookView : public Platform::CWindow {
 public:
-    // The registry, controller and log must outlive the view; progress and log may be null.
+    // The registry, controller, settings and log must outlive the view; progress and log may be
+    // null. The settings are the ones the registered actions work on.
     CFacebookView(const Engine::CActionRegistry& registry, Engine::IRunController& controller,
-        Engine::IProgressWindow* progress, Engine::IActionLog* log);
+        const Settings::CSettings& settings, Engine::IProgressWindow* progress, Engine::IActionLog* log);
     ~CFacebookView() override;
 
     // Creates the view's window. False when it cannot be created.
@@ -39,6 +44,8 @@ public:
     void StartLogin(const CUser& user, int reviewMode);
     // The settings phase of the current run's network, in the network's fixed order.
     void StartSettings();
+    // Whether an action is registered for the first name of the network's login queue.
+    bool CanLogIn(const QString& network) const;
     // Stops everything, destroys the current and queued actions, hides the progress window.
     void Abort();
     int IsLoginPhase() const { return m_loginPhase; }
@@ -61,6 +68,8 @@ public:
     int BringProgressToFront();
 
     Engine::IRunController* RunController() const { return &m_controller; }
+    // The job the actions work for: mode, unattended rule, close friends, browser window.
+    const Engine::CRunContext& RunContext() const { return m_run; }
     Engine::IActionLog* Log() const { return m_log; }
     Platform::UINT CompletionMessage() const { return m_completionMessage; }
     Engine::CBrowserHostClient& Browser() { return m_browser; }
@@ -69,8 +78,8 @@ protected:
     Platform::LRESULT WindowProc(Platform::UINT message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
 
 private:
-    // The completion handler (also the launch of a queue: success with no action).
-    void OnActionComplete(bool succeeded, CWebAction* action);
+    // The completion handler (also the launch of a queue: success with serial 0, no action).
+    void OnActionComplete(bool succeeded, std::uint64_t serial);
     // Queues the named action when review mode is on or the action is needed; names that no
     // action is registered for yet are skipped.
     void Enqueue(const QString& name, const CUser* user);
@@ -82,6 +91,7 @@ private:
 
     const Engine::CActionRegistry& m_registry;
     Engine::IRunController& m_controller;
+    Engine::CRunContext m_run;
     Engine::IProgressWindow* m_progress;
     Engine::IActionLog* m_log;
     Platform::UINT m_completionMessage = 0;

@@ -126,18 +126,18 @@ int CHtmlHelpers::SetCheckState(const CDispatchDriver& element, bool wanted)
     return 1;
 }
 
-void CHtmlHelpers::ClickAt(const CDispatchDriver& element, int dx, int dy, bool scrollFirst)
+bool CHtmlHelpers::ClickAt(const CDispatchDriver& element, int dx, int dy, bool scrollFirst)
 {
     if (!element)
-        return;
+        return false;
     const long window = BrowserHtmlWindow();
     if (!window)
-        return;
+        return false;
     if (scrollFirst)
         element.Invoke(QStringLiteral("scrollIntoView"), { false });
     const CDispatchDriver rect = element.Invoke(QStringLiteral("getBoundingClientRect")).toDispatch();
     if (!rect)
-        return;
+        return false;
     const auto left = static_cast<std::int64_t>(rect.GetProperty(QStringLiteral("left")).toDouble());
     const auto top = static_cast<std::int64_t>(rect.GetProperty(QStringLiteral("top")).toDouble());
     // Client coordinates travel as the two 16-bit halves of a mouse message's point.
@@ -150,6 +150,7 @@ void CHtmlHelpers::ClickAt(const CDispatchDriver& element, int dx, int dy, bool 
                 CVariant(std::int32_t(y)) },
             nullptr);
     }
+    return true;
 }
 
 void CHtmlHelpers::PumpMessages()
@@ -170,7 +171,7 @@ bool CHtmlHelpers::WaitFor(const std::function<bool()>& condition)
     for (;;) {
         if (condition())
             return true;
-        if (Engine::State().stepTimer.Expired())
+        if (Engine::StepTimeExpired())
             return false;
         PumpMessages();
     }

@@ -107,7 +107,8 @@ public:
     static int SetCheckState(const CDispatchDriver& element, bool wanted);
     // A real mouse click (button down, button up) at the element's top left corner + (dx, dy)
     // + 1 in the browser's HTML window, for controls that ignore scripted clicks.
-    void ClickAt(const CDispatchDriver& element, int dx, int dy, bool scrollFirst);
+    // False when there is no browser window to click in or the element has no place on the page.
+    bool ClickAt(const CDispatchDriver& element, int dx, int dy, bool scrollFirst);
     // Dispatches every message waiting in the calling thread's queue, without waiting.
     static void PumpMessages();
 

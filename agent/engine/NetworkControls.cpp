@@ -1,8 +1,6 @@
 #include "agent/engine/NetworkControls.h"
 
-#include "agent/engine/ControlContext.h"
 #include "agent/engine/ControlWaits.h"
-#include "agent/engine/EngineState.h"
 
 namespace Mshtml {
 
@@ -13,7 +11,7 @@ CHtmlNetworkCheckBox::CHtmlNetworkCheckBox(const CDispatchDriver& document, cons
 
 CHtmlNetworkCheckBox::~CHtmlNetworkCheckBox() = default;
 
-int CHtmlNetworkCheckBox::Sync(Settings::CBoolProp* property, int* changed)
+int CHtmlNetworkCheckBox::Sync(const Engine::CRunContext& run, Settings::CBoolProp* property, int* changed)
 {
     if (changed)
         *changed = 0;
@@ -21,13 +19,13 @@ int CHtmlNetworkCheckBox::Sync(Settings::CBoolProp* property, int* changed)
         return 0;
     const int site = CHtmlHelpers::GetChecked(m_element) ? 1 : 0;
     property->m_site = site;
-    if (Engine::State().reviewMode != 0) {
+    if (run.IsReview()) {
         property->m_policy = site;
         return 1;
     }
     if (site == property->m_policy)
         return 1;
-    if (Engine::OnlyFixViolations() && site == property->m_restrictive)
+    if (run.OnlyFixViolations() && site == property->m_restrictive)
         return 1;
     // One click; a box the page keeps disabled stays as it is and still counts as done.
     CHtmlHelpers::Click(m_element);
@@ -84,7 +82,7 @@ int CHtmlNetworkPermission::Write(int value)
     return 0;
 }
 
-int CHtmlNetworkPermission::Sync(Settings::CNetworkPermissionProp* property)
+int CHtmlNetworkPermission::Sync(const Engine::CRunContext& run, Settings::CNetworkPermissionProp* property)
 {
     if (!property)
         return 0;
@@ -96,17 +94,17 @@ int CHtmlNetworkPermission::Sync(Settings::CNetworkPermissionProp* property)
     steps.violates = [](int site, int policy) {
         return Settings::IsViolation(Settings::ELinkedInPermission(site), Settings::ELinkedInPermission(policy));
     };
-    return SyncProperty(*property, steps);
+    return SyncProperty(run, *property, steps);
 }
 
-int SyncHiddenFlag(const CDispatchDriver& input, Settings::CBoolProp* property)
+int SyncHiddenFlag(const Engine::CRunContext& run, const CDispatchDriver& input, Settings::CBoolProp* property)
 {
     if (!property || !IsElementComplete(input))
         return 0;
     bool isInt = false;
     const int site = CHtmlHelpers::GetValue(input).trimmed().toInt(&isInt) == 1 && isInt ? 1 : 0;
     property->m_site = site;
-    if (Engine::State().reviewMode != 0) {
+    if (run.IsReview()) {
         property->m_policy = site;
         return 1;
     }
@@ -114,11 +112,11 @@ int SyncHiddenFlag(const CDispatchDriver& input, Settings::CBoolProp* property)
         return 1;
     // An unattended job leaves the private side of the switch alone, whichever value that is:
     // "1" is the private side of the review switches but the wide one of autoplay.
-    if (Engine::OnlyFixViolations() && site == property->m_restrictive)
+    if (run.OnlyFixViolations() && site == property->m_restrictive)
         return 1;
     const CDispatchDriver form = CHtmlHelpers::FindAncestorByTag(input, QStringLiteral("form"));
     CHtmlHelpers::SetValue(input, property->m_policy ? QStringLiteral("1") : QStringLiteral("0"));
-    CHtmlHelpers::SubmitForm(form);
+    SubmitFormAwaitingResponse(form);
     return 1;
 }
 

@@ -22,7 +22,7 @@ public:
 
     bool IsFound() const { return bool(m_element); }
     // *changed = 1 when it clicked the box. 0 while the box is missing or not complete.
-    int Sync(Settings::CBoolProp* property, int* changed);
+    int Sync(const Engine::CRunContext& run, Settings::CBoolProp* property, int* changed);
 
 private:
     CDispatchDriver m_element;
@@ -38,7 +38,7 @@ public:
     bool IsFound() const { return bool(m_element); }
     int Read();
     int Write(int value);
-    int Sync(Settings::CNetworkPermissionProp* property);
+    int Sync(const Engine::CRunContext& run, Settings::CNetworkPermissionProp* property);
 
 private:
     CDispatchDriver m_element;
@@ -94,7 +94,7 @@ public:
             : 0;
     }
 
-    int Sync(Prop* property, int* changed)
+    int Sync(const Engine::CRunContext& run, Prop* property, int* changed)
     {
         if (changed)
             *changed = 0;
@@ -112,7 +112,7 @@ public:
         // argument-dependent lookup where the instance is made).
         steps.violates
             = [](int site, int policy) { return IsViolation(static_cast<Value>(site), static_cast<Value>(policy)); };
-        return property ? SyncProperty(*property, steps) : 0;
+        return property ? SyncProperty(run, *property, steps) : 0;
     }
 
 private:
@@ -127,6 +127,6 @@ private:
 
 // A yes/no setting kept in a hidden input ("1" or "0") of a form that the page posts, such as
 // "autoplay_enabled": an update sets the input and submits its form.
-int SyncHiddenFlag(const CDispatchDriver& input, Settings::CBoolProp* property);
+int SyncHiddenFlag(const Engine::CRunContext& run, const CDispatchDriver& input, Settings::CBoolProp* property);
 
 } // namespace Mshtml

@@ -93,13 +93,13 @@ CFacebookPrivacyCombo::CFacebookPrivacyCombo(const CDispatchDriver& container, i
 {
 }
 
-int CFacebookPrivacyCombo::ReadValue()
+int CFacebookPrivacyCombo::ReadValue(const Engine::CRunContext& run)
 {
     const int value = ElementValue(m_toggle);
     if (value != Settings::FacebookCustom)
         return value;
     Settings::CPermissionProp scratch;
-    SetCustom(&scratch, 1);
+    SetCustom(run, &scratch, 1);
     return scratch.m_site;
 }
 
@@ -128,7 +128,7 @@ int CFacebookPrivacyCombo::SelectValue(int value)
     return WaitFor([&] { return !IsExpanded() && ElementValue(m_toggle) == value; }) ? 1 : 0;
 }
 
-int CFacebookPrivacyCombo::SetCustom(Settings::CPermissionProp* property, int readMode)
+int CFacebookPrivacyCombo::SetCustom(const Engine::CRunContext& run, Settings::CPermissionProp* property, int readMode)
 {
     if (!property)
         return 0;
@@ -137,10 +137,10 @@ int CFacebookPrivacyCombo::SetCustom(Settings::CPermissionProp* property, int re
         return 0;
     Click(item);
     return CHtmlCustomPrivacyPopup::ApplyWhenOpen(
-        m_toggle.GetObject(QStringLiteral("ownerDocument")), property, readMode);
+        run, m_toggle.GetObject(QStringLiteral("ownerDocument")), property, readMode);
 }
 
-int CFacebookPrivacyCombo::Sync(Settings::CPermissionProp* property)
+int CFacebookPrivacyCombo::Sync(const Engine::CRunContext& run, Settings::CPermissionProp* property)
 {
-    return SyncAudience(*this, property);
+    return SyncAudience(run, *this, property);
 }

@@ -5,9 +5,10 @@
 // was opened. Same reading and writing as the selector (PrivacySelector.h).
 //
 //   CFacebookPrivacyCombo combo(section, 0);
-//   return combo.Sync(&settings.m_EWhoCanFollowMe);
+//   return combo.Sync(action->Job(), &settings.m_EWhoCanFollowMe);
 
 #include "agent/engine/HtmlHelpers.h"
+#include "agent/engine/RunContext.h"
 
 namespace Settings {
 class CPermissionProp;
@@ -45,13 +46,13 @@ public:
     CFacebookPrivacyCombo(const Mshtml::CDispatchDriver& container, int index);
 
     // The toggle's own audience (the Custom dialog's for Custom); 8 when unknown.
-    int ReadValue();
+    int ReadValue(const Engine::CRunContext& run);
     // 1 when some menu item has that value.
     virtual int HasValue(int value);
     // Clicks the item; 1 once the menu has closed and the toggle shows the value.
     int SelectValue(int value);
-    int SetCustom(Settings::CPermissionProp* property, int readMode);
-    int Sync(Settings::CPermissionProp* property);
+    int SetCustom(const Engine::CRunContext& run, Settings::CPermissionProp* property, int readMode);
+    int Sync(const Engine::CRunContext& run, Settings::CPermissionProp* property);
 
 protected:
     Mshtml::CDispatchDriver ItemOfValue(int value);

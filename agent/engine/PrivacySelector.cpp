@@ -153,7 +153,7 @@ bool CHtmlMenuInnerSelector::SelectItem(const CDispatchDriver& item)
     return Settle(100);
 }
 
-int CHtmlPrivacySelector::ReadValue()
+int CHtmlPrivacySelector::ReadValue(const Engine::CRunContext& run)
 {
     const CDispatchDriver toggle = Toggle();
     const QString ariaLabel = GetAttributeText(toggle, QStringLiteral("aria-label"), true);
@@ -170,7 +170,7 @@ int CHtmlPrivacySelector::ReadValue()
         return value;
     // A Custom audience is only described inside its dialog.
     Settings::CPermissionProp scratch;
-    SetCustom(&scratch, 1);
+    SetCustom(run, &scratch, 1);
     return scratch.m_site;
 }
 
@@ -194,17 +194,17 @@ int CHtmlPrivacySelector::SelectValue(int value)
     return 0;
 }
 
-int CHtmlPrivacySelector::SetCustom(Settings::CPermissionProp* property, int readMode)
+int CHtmlPrivacySelector::SetCustom(const Engine::CRunContext& run, Settings::CPermissionProp* property, int readMode)
 {
     if (!property || !SelectValue(Settings::FacebookCustom))
         return 0;
     return CHtmlCustomPrivacyPopup::ApplyWhenOpen(
-        m_root.GetObject(QStringLiteral("ownerDocument")), property, readMode);
+        run, m_root.GetObject(QStringLiteral("ownerDocument")), property, readMode);
 }
 
-int CHtmlPrivacySelector::Sync(Settings::CPermissionProp* property)
+int CHtmlPrivacySelector::Sync(const Engine::CRunContext& run, Settings::CPermissionProp* property)
 {
-    return SyncAudience(*this, property);
+    return SyncAudience(run, *this, property);
 }
 
 } // namespace Mshtml

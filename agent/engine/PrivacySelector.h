@@ -8,9 +8,10 @@
 //
 // In a step:
 //   Mshtml::CHtmlPrivacySelector selector(section, 0, 1, Mshtml::kAudienceSelectorPrefix);
-//   return selector.Sync(&settings.m_EWhoCanSeeYourFuturePosts);
+//   return selector.Sync(action->Job(), &settings.m_EWhoCanSeeYourFuturePosts);
 
 #include "agent/engine/HtmlHelpers.h"
+#include "agent/engine/RunContext.h"
 
 namespace Settings {
 class CPermissionProp;
@@ -68,16 +69,16 @@ public:
 
     // The audience shown (8 when none): the toggle's "aria-label" when it names a known
     // audience; else the checked menu item's, reading the Custom dialog for Custom.
-    int ReadValue();
+    int ReadValue(const Engine::CRunContext& run);
     // 1 when some menu item has that value.
     int HasValue(int value);
     // Chooses the first item of that value; 1 when done.
     int SelectValue(int value);
     // Chooses Custom and applies the Custom dialog (reads it into property when readMode is
     // set, else writes the property's policy value). 1 when done.
-    int SetCustom(Settings::CPermissionProp* property, int readMode);
+    int SetCustom(const Engine::CRunContext& run, Settings::CPermissionProp* property, int readMode);
     // The synchronisation rule (SyncRule.h) with this control's reader and writer.
-    int Sync(Settings::CPermissionProp* property);
+    int Sync(const Engine::CRunContext& run, Settings::CPermissionProp* property);
 };
 
 } // namespace Mshtml

@@ -4,12 +4,15 @@
 // Processes are found through /proc, by the name the kernel records for the program (at most
 // 15 characters) and, for longer names, the file name of the command's first word, compared
 // without regard to case. Only processes of this user are looked at, so the clean-up can
-// never reach another user's hosts. Waiting for processes to end uses pidfds, not sleeps.
+// never reach another user's hosts, and of those only hosts that no other live process
+// started: a host started for another run (the desktop program's, another lumiveilctl) is
+// that run's, not stray. Waiting for processes to end uses pidfds, not sleeps.
 
 #include "agent/engine/BrowserHostClient.h"
 #include "agent/engine/EngineSettings.h"
 #include "agent/engine/EngineState.h"
 
+#include "platform/com/Peer.h"
 #include "platform/com/Registration.h"
 
 #include <QDir>
@@ -65,6 +68,31 @@ bool HasEnded(const QString& procDir)
         return true;
     const QChar state = stat.at(close + 2);
     return state == u'Z' || state == u'X';
+}
+
+// The process that started the host (its environment names it); 0 when it does not say.
+qint64 StartingClient(const QString& procDir)
+{
+    QFile file(procDir + QStringLiteral("/environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(Platform::Com::kClientPidVariable) + '=';
+    for (const QByteArray& entry : file.readAll().split('\0')) {
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size()).toLongLong();
+    }
+    return 0;
+}
+
+// Whether another live process (not this one) started the host: then it belongs to that
+// process's run.
+bool OwnedByAnotherLiveProcess(const QString& procDir)
+{
+    const qint64 client = StartingClient(procDir);
+    if (client <= 0 || client == ::getpid())
+        return false;
+    const QString clientDir = QStringLiteral("/proc/%1").arg(client);
+    return QFileInfo::exists(clientDir) && !HasEnded(clientDir);
 }
 
 bool ProgramMatches(const QString& procDir, const QString& exeName)
@@ -139,7 +167,8 @@ QList<qint64> FindHostProcesses(const QString& exeName)
         if (!numeric || pid == self)
             continue;
         const QString procDir = QStringLiteral("/proc/") + entry;
-        if (IsOurs(procDir) && ProgramMatches(procDir, exeName) && !HasEnded(procDir))
+        if (IsOurs(procDir) && ProgramMatches(procDir, exeName) && !HasEnded(procDir)
+            && !OwnedByAnotherLiveProcess(procDir))
             pids.append(pid);
     }
     return pids;

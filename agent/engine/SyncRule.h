@@ -7,12 +7,11 @@
 //  2. review: site and policy value become the page value; done when that value is known;
 //  3. update: the site value becomes the page value; done when there is nothing to write (an
 //     undefined policy value, an equal page value, or a value the control never writes);
-//  4. an unattended job only fixes violations (Engine::OnlyFixViolations): a page value that
-//     does not violate the policy is left as it is;
+//  4. an unattended job only fixes violations (CRunContext::OnlyFixViolations): a page value
+//     that does not violate the policy is left as it is;
 //  5. otherwise the control's writer decides.
 
-#include "agent/engine/ControlContext.h"
-#include "agent/engine/EngineState.h"
+#include "agent/engine/RunContext.h"
 
 #include "agent/policy/PropertyT.h"
 
@@ -32,13 +31,15 @@ struct CSyncSteps {
     std::function<bool(int policy)> neverWritten;
 };
 
-template <typename T> int SyncProperty(Settings::CPropertyT<T>& property, const CSyncSteps& steps)
+// The run is the job the control works for (the action's Job()).
+template <typename T>
+int SyncProperty(const Engine::CRunContext& run, Settings::CPropertyT<T>& property, const CSyncSteps& steps)
 {
     if (!steps.found)
         return 0;
     const int site = steps.read();
     property.m_site = static_cast<T>(site);
-    if (Engine::State().reviewMode != 0) {
+    if (run.IsReview()) {
         property.m_policy = static_cast<T>(site);
         return site != steps.undefined ? 1 : 0;
     }
@@ -47,7 +48,7 @@ template <typename T> int SyncProperty(Settings::CPropertyT<T>& property, const 
         return 1;
     if (steps.neverWritten && steps.neverWritten(policy))
         return 1;
-    if (Engine::OnlyFixViolations() && !steps.violates(site, policy))
+    if (run.OnlyFixViolations() && !steps.violates(site, policy))
         return 1;
     return steps.write(policy);
 }

@@ -39,7 +39,7 @@ void CTickTimer::Start(std::uint32_t duration)
 bool CTickTimer::Expired() const
 {
     // Unsigned subtraction gives the elapsed time also when the count wrapped after Start.
-    return stopped == 0 && std::uint32_t(Engine::GetTickCount() - startTick) >= durationMs;
+    return IsStarted() && stopped == 0 && std::uint32_t(Engine::GetTickCount() - startTick) >= durationMs;
 }
 
 void CTickTimer::Reset()

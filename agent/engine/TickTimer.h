@@ -21,7 +21,9 @@ class CTickTimer {
 public:
     // Arms the timer for durationMs from now.
     void Start(std::uint32_t durationMs);
-    // True once durationMs have passed since Start, unless the timer is stopped.
+    // True once durationMs have passed since Start, unless the timer is stopped or was never
+    // started. A reset timer has not expired: resetting is how a time-out is restarted, and
+    // whoever checks it next arms it afresh.
     bool Expired() const;
     // Disarms the timer; a reset timer reads as not started (start tick 0).
     void Reset();

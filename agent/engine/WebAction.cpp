@@ -13,7 +13,19 @@
 
 using namespace Platform;
 
-CWebAction::CWebAction() = default;
+namespace {
+std::uint64_t NextSerial()
+{
+    // Actions are made on the agent's thread only.
+    static std::uint64_t last = 0;
+    return ++last;
+}
+} // namespace
+
+CWebAction::CWebAction()
+    : m_serial(NextSerial())
+{
+}
 
 CWebAction::~CWebAction()
 {
@@ -41,6 +53,11 @@ int CWebAction::Start(const QString* url)
     QObject::connect(m_timer.get(), &QTimer::timeout, [hwnd, id] { SendMessage(hwnd, WM_TIMER, id, 0); });
     m_timer->start();
     return 1;
+}
+
+const Engine::CRunContext& CWebAction::Job() const
+{
+    return m_view->RunContext();
 }
 
 bool CWebAction::IsNeeded()
@@ -112,8 +129,12 @@ void CWebAction::Tick()
         return;
     if (m_view->IsBrowserBusy()) {
         // A page that never finishes loading keeps the browser busy for good: the page timer
-        // must bound that wait as well, or the action would never end.
-        if (m_pageTimer.IsStarted() && m_pageTimer.Expired())
+        // must bound that wait as well, or the action would never end. A navigation that a
+        // step started (a form it submitted, a page it loaded) finds the timer disarmed by the
+        // last complete document, so the first busy tick arms it.
+        if (!m_pageTimer.IsStarted())
+            m_pageTimer.Start(Engine::ReadTimeouts().pageMs);
+        else if (m_pageTimer.Expired())
             FailOnPageTimeOut();
         return;
     }
@@ -171,7 +192,7 @@ void CWebAction::Finish(bool succeeded, const QString& reason)
     if (m_view) {
         if (Engine::IActionLog* log = m_view->Log())
             log->LogActionResult(*this, succeeded, reason);
-        PostMessage(m_view->GetHwnd(), m_view->CompletionMessage(), succeeded ? 1 : 0, reinterpret_cast<LPARAM>(this));
+        PostMessage(m_view->GetHwnd(), m_view->CompletionMessage(), succeeded ? 1 : 0, static_cast<LPARAM>(m_serial));
     }
 }
 

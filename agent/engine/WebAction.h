@@ -22,6 +22,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -29,6 +30,10 @@
 class QTimer;
 class CFacebookView;
 class CWebAction;
+
+namespace Engine {
+class CRunContext;
+}
 
 namespace Settings {
 struct IProperty;
@@ -67,8 +72,14 @@ public:
     // The view that runs the action (its parent window). Set by the view before Run.
     void SetView(CFacebookView* view) { m_view = view; }
     CFacebookView* View() const { return m_view; }
+    // The job the action works for (its view's run context). Only while the action has a view,
+    // which every step and every check of the page has.
+    const Engine::CRunContext& Job() const;
     // The timer id of this action's 50 ms timer: the action's own address.
     Platform::WPARAM TimerId() const { return reinterpret_cast<Platform::WPARAM>(this); }
+    // A number no other action of this process has had: what the completion message names,
+    // because a new action may be given the address of one that is gone.
+    std::uint64_t Serial() const { return m_serial; }
 
     int m_noNavigate = 0;
     int m_busy = 0;
@@ -92,4 +103,5 @@ private:
 
     CFacebookView* m_view = nullptr;
     std::unique_ptr<QTimer> m_timer;
+    const std::uint64_t m_serial;
 };

@@ -45,7 +45,7 @@ int CAdsChoiceAction::ChoiceStep(CDispatchDriver& document, CWebAction* action)
     const int index = list.GetProperty(QStringLiteral("selectedIndex")).toInt(&isNumber);
     int wanted = -1;
     const Decision decision
-        = DecideFriendsOrOnlyMe(property, isNumber ? std::optional(index) : std::nullopt, { 0, 1 }, &wanted);
+        = self->DecideFriendsOrOnlyMe(property, isNumber ? std::optional(index) : std::nullopt, { 0, 1 }, &wanted);
     if (decision != Decision::Write)
         return scope.Done(decision == Decision::Keep ? 1 : 0);
     CHtmlHelpers::PutSelectedIndex(list, wanted);

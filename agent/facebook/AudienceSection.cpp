@@ -45,11 +45,11 @@ int CAudienceSectionAction::SyncSection(
         return 0;
     Mshtml::CHtmlPrivacySelector selector(section, 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
     if (selector.IsFound())
-        return selector.Sync(&property) && CloseEditedSection(action, section) ? 1 : 0;
+        return selector.Sync(action.Job(), &property) && CloseEditedSection(action, section) ? 1 : 0;
     CFacebookPrivacyCombo combo(section, 0);
     if (!combo.IsFound())
         return 0;
-    return combo.Sync(&property) && CloseEditedSection(action, section) ? 1 : 0;
+    return combo.Sync(action.Job(), &property) && CloseEditedSection(action, section) ? 1 : 0;
 }
 
 int CAudienceSectionAction::SectionStep(Mshtml::CDispatchDriver& document, CWebAction* action)

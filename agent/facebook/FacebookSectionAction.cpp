@@ -1,8 +1,7 @@
 #include "agent/facebook/FacebookSectionAction.h"
 
-#include "agent/engine/ControlContext.h"
 #include "agent/engine/ControlWaits.h"
-#include "agent/engine/EngineState.h"
+#include "agent/engine/RunContext.h"
 #include "agent/engine/SiteAddresses.h"
 
 #include "agent/policy/FacebookPermissionProp.h"
@@ -14,18 +13,18 @@ CFacebookSectionAction::CFacebookSectionAction(Settings::CFacebookSettings& sett
 {
 }
 
-bool CFacebookSectionAction::IsReview()
+bool CFacebookSectionAction::IsReview() const
 {
-    return Engine::State().reviewMode != 0;
+    return Job().IsReview();
 }
 
-bool CFacebookSectionAction::MayWiden()
+bool CFacebookSectionAction::MayWiden() const
 {
-    return !Engine::OnlyFixViolations();
+    return !Job().OnlyFixViolations();
 }
 
 CFacebookSectionAction::Decision CFacebookSectionAction::DecideFriendsOrOnlyMe(
-    Settings::CPermissionProp& property, std::optional<int> siteCode, FriendsOrOnlyMe codes, int* writeCode)
+    Settings::CPermissionProp& property, std::optional<int> siteCode, FriendsOrOnlyMe codes, int* writeCode) const
 {
     Settings::EFacebookPermission site = Settings::FacebookUndefined;
     if (siteCode == codes.friendsCode)

@@ -23,10 +23,10 @@ public:
     Settings::CFacebookSettings& FacebookSettings() const { return *m_settings; }
 
     // Review mode: read the site only.
-    static bool IsReview();
+    bool IsReview() const;
     // An update may set the site to any value: the automatic-test mode is on or the job is not
     // unattended. Otherwise (an unattended job) it only narrows a setting.
-    static bool MayWiden();
+    bool MayWiden() const;
 
     // A setting the page offers only as Friends or no one (Only Me), each shown as a number.
     struct FriendsOrOnlyMe {
@@ -38,8 +38,8 @@ public:
     // in review as its policy value too. Write (with *writeCode) when the policy asks for the
     // other of the two values and this job may set it; Keep when nothing is to be written;
     // CannotWrite when the policy asks for an audience the page does not offer.
-    static Decision DecideFriendsOrOnlyMe(
-        Settings::CPermissionProp& property, std::optional<int> siteCode, FriendsOrOnlyMe codes, int* writeCode);
+    Decision DecideFriendsOrOnlyMe(
+        Settings::CPermissionProp& property, std::optional<int> siteCode, FriendsOrOnlyMe codes, int* writeCode) const;
 
 protected:
     // Start with the page at path on the Facebook base address.

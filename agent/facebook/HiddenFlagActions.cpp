@@ -2,6 +2,7 @@
 
 #include "agent/facebook/WaitAccount.h"
 
+#include "agent/engine/ControlWaits.h"
 #include "agent/engine/NetworkControls.h"
 
 #include "agent/policy/FacebookSettings.h"
@@ -22,6 +23,7 @@ int CHiddenFlagAction::Run()
 {
     const int started = StartPage(m_page);
     m_steps.push_back(&CHiddenFlagAction::FlagStep);
+    m_steps.push_back(&Mshtml::AwaitSubmissionResponse);
     return started;
 }
 
@@ -32,7 +34,7 @@ int CHiddenFlagAction::FlagStep(Mshtml::CDispatchDriver& document, CWebAction* a
     const Mshtml::CDispatchDriver input = Mshtml::CHtmlHelpers::FirstByName(document, self->m_input);
     if (!input)
         return scope.Done(0);
-    return scope.Done(Mshtml::SyncHiddenFlag(input, self->m_property));
+    return scope.Done(Mshtml::SyncHiddenFlag(self->Job(), input, self->m_property));
 }
 
 } // namespace Facebook

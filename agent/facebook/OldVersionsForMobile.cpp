@@ -66,8 +66,8 @@ int COldVersionsForMobile::SectionStep(CDispatchDriver& document, CWebAction* ac
 int COldVersionsForMobile::DialogStep(CDispatchDriver& document, CWebAction* action)
 {
     Facebook::CStepScope scope;
-    Settings::CPermissionProp& property
-        = static_cast<COldVersionsForMobile*>(action)->FacebookSettings().m_EOldVersionsForMobile;
+    const auto* self = static_cast<COldVersionsForMobile*>(action);
+    Settings::CPermissionProp& property = self->FacebookSettings().m_EOldVersionsForMobile;
     const CDispatchDriver content = Facebook::ContentArea(document);
     if (!content)
         return scope.Done(0);
@@ -75,10 +75,10 @@ int COldVersionsForMobile::DialogStep(CDispatchDriver& document, CWebAction* act
     const QString prefix = QString::fromLatin1(Mshtml::kAudienceSelectorPrefix);
     Mshtml::CHtmlPrivacySelector selector(content, 0, 1, prefix);
     if (selector.IsFound() && !Mshtml::CHtmlPrivacySelector(content, 1, 1, prefix).IsFound())
-        return scope.Done(selector.Sync(&property));
+        return scope.Done(selector.Sync(self->Job(), &property));
     CFacebookPrivacyCombo combo(content, 0);
     if (combo.IsFound() && !CFacebookPrivacyCombo(content, 1).IsFound())
-        return scope.Done(combo.Sync(&property));
+        return scope.Done(combo.Sync(self->Job(), &property));
     return scope.Done(0);
 }
 

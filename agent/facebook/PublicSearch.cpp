@@ -37,18 +37,19 @@ int CPublicSearch::Run()
 int CPublicSearch::BoxStep(CDispatchDriver& document, CWebAction* action)
 {
     Facebook::CStepScope scope;
-    Settings::CBoolProp& property = static_cast<CPublicSearch*>(action)->FacebookSettings().m_FPublicSearch;
+    const auto* self = static_cast<CPublicSearch*>(action);
+    Settings::CBoolProp& property = self->FacebookSettings().m_FPublicSearch;
     const CDispatchDriver box = SearchBox(document);
     if (!Mshtml::IsElementComplete(box))
         return scope.Done(0);
     const int checked = CHtmlHelpers::GetChecked(box) ? 1 : 0;
     property.m_site = checked;
-    if (IsReview()) {
+    if (self->IsReview()) {
         property.m_policy = checked;
         return scope.Done(1);
     }
     // An unattended job only turns public search off, never on.
-    if (checked != property.m_policy && (MayWiden() || checked))
+    if (checked != property.m_policy && (self->MayWiden() || checked))
         CHtmlHelpers::Click(box);
     return scope.Done(1);
 }
@@ -56,7 +57,8 @@ int CPublicSearch::BoxStep(CDispatchDriver& document, CWebAction* action)
 int CPublicSearch::ConfirmStep(CDispatchDriver& document, CWebAction* action)
 {
     Facebook::CStepScope scope;
-    const Settings::CBoolProp& property = static_cast<CPublicSearch*>(action)->FacebookSettings().m_FPublicSearch;
+    const auto* self = static_cast<CPublicSearch*>(action);
+    const Settings::CBoolProp& property = self->FacebookSettings().m_FPublicSearch;
     const CDispatchDriver confirm = CHtmlHelpers::FindInOpenDialog(document, QStringLiteral("confirm"));
     if (Mshtml::IsElementComplete(confirm))
         CHtmlHelpers::Click(confirm);
@@ -68,7 +70,7 @@ int CPublicSearch::ConfirmStep(CDispatchDriver& document, CWebAction* action)
     if (!Mshtml::IsElementComplete(box))
         return scope.Done(0);
     const int checked = CHtmlHelpers::GetChecked(box) ? 1 : 0;
-    if (!IsReview() && !MayWiden() && !checked)
+    if (!self->IsReview() && !self->MayWiden() && !checked)
         return scope.Done(1);
     return scope.Done(checked == property.m_policy || CHtmlHelpers::IsDisabled(box) ? 1 : 0);
 }

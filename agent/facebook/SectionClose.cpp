@@ -2,7 +2,7 @@
 
 #include "agent/facebook/WaitAccount.h"
 
-#include "agent/engine/EngineState.h"
+#include "agent/engine/RunContext.h"
 #include "agent/engine/WebAction.h"
 
 namespace Facebook {
@@ -14,7 +14,7 @@ const QString kCloseControlClass = QStringLiteral("_cuh");
 
 int CloseEditedSection(CWebAction& action, const Mshtml::CDispatchDriver& section)
 {
-    if (Engine::State().reviewMode != 0)
+    if (action.Job().IsReview())
         return 1;
     if (!FixedSettle(kSectionSettleMs))
         return 0;

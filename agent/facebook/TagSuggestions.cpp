@@ -21,14 +21,15 @@ int CWhoCanSeeTagSuggestions::Run()
 {
     const int started = StartPage(QStringLiteral("/settings?tab=timeline&section=suggestions"));
     m_steps.push_back(&CWhoCanSeeTagSuggestions::SuggestionStep);
+    m_steps.push_back(&Mshtml::AwaitSubmissionResponse);
     return started;
 }
 
 int CWhoCanSeeTagSuggestions::SuggestionStep(CDispatchDriver& document, CWebAction* action)
 {
     Facebook::CStepScope scope;
-    Settings::CPermissionProp& property
-        = static_cast<CWhoCanSeeTagSuggestions*>(action)->FacebookSettings().m_EWhoCanSeeTagSuggestions;
+    const auto* self = static_cast<CWhoCanSeeTagSuggestions*>(action);
+    Settings::CPermissionProp& property = self->FacebookSettings().m_EWhoCanSeeTagSuggestions;
     const CDispatchDriver input = CHtmlHelpers::FirstByName(document, QStringLiteral("tag_suggestion_enabled"));
     if (!Mshtml::IsElementComplete(input))
         return scope.Done(0);
@@ -36,14 +37,14 @@ int CWhoCanSeeTagSuggestions::SuggestionStep(CDispatchDriver& document, CWebActi
     const int flag = CHtmlHelpers::GetValue(input).trimmed().toInt(&isNumber);
     int wanted = 0;
     const Decision decision
-        = DecideFriendsOrOnlyMe(property, isNumber ? std::optional(flag) : std::nullopt, { 1, 0 }, &wanted);
+        = self->DecideFriendsOrOnlyMe(property, isNumber ? std::optional(flag) : std::nullopt, { 1, 0 }, &wanted);
     if (decision != Decision::Write)
         return scope.Done(decision == Decision::Keep ? 1 : 0);
     const CDispatchDriver form = CHtmlHelpers::FindAncestorByTag(input, QStringLiteral("form"));
     if (!form)
         return scope.Done(0);
     CHtmlHelpers::SetValue(input, QString::number(wanted));
-    CHtmlHelpers::SubmitForm(form);
+    Mshtml::SubmitFormAwaitingResponse(form);
     return scope.Done(1);
 }
 

@@ -134,7 +134,7 @@ int CWhoCanFollowMe::FollowStep(CDispatchDriver& document, CWebAction* action)
     steps.violates = [](int site, int policy) {
         return Settings::IsViolation(Settings::EFacebookPermission(site), Settings::EFacebookPermission(policy));
     };
-    return scope.Done(Mshtml::SyncProperty(self->FacebookSettings().m_EWhoCanFollowMe, steps));
+    return scope.Done(Mshtml::SyncProperty(self->Job(), self->FacebookSettings().m_EWhoCanFollowMe, steps));
 }
 
 } // namespace Privacy

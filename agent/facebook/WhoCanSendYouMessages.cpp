@@ -54,7 +54,7 @@ int CWhoCanSendYouMessages::FilterStep(CDispatchDriver& document, CWebAction* ac
     const bool firstChecked = CHtmlHelpers::GetChecked(radios[0]);
     const auto site = firstChecked ? Settings::FacebookPublic : Settings::FacebookFriends;
     property.m_site = site;
-    if (IsReview()) {
+    if (self->IsReview()) {
         property.m_policy = site;
         return scope.Done(1);
     }
@@ -62,7 +62,7 @@ int CWhoCanSendYouMessages::FilterStep(CDispatchDriver& document, CWebAction* ac
     if (property.m_policy == Settings::FacebookUndefined)
         return scope.Done(1);
     // An unattended job only narrows: it changes the filter only while it lets everybody in.
-    if (!MayWiden() && !firstChecked)
+    if (!self->MayWiden() && !firstChecked)
         return scope.Done(1);
     const CDispatchDriver wanted = property.m_policy == Settings::FacebookPublic ? radios[0] : radios[1];
     const bool checked = CHtmlHelpers::WaitFor([&] {

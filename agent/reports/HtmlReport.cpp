@@ -86,6 +86,12 @@ void CHtmlReport::Reset()
     Clear();
 }
 
+void CHtmlReport::ClearCurrentReport()
+{
+    Clear();
+    m_subject.clear();
+}
+
 void CHtmlReport::Clear()
 {
     m_text.clear();

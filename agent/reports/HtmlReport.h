@@ -49,6 +49,8 @@ public:
 
     // Empties the property list and the current report.
     void Reset();
+    // Forgets the current report (text, file, subject): a new job starts with none.
+    void ClearCurrentReport();
     void AddProperty(Settings::IProperty* property);
     const std::vector<Settings::IProperty*>& Properties() const { return m_properties; }
 

@@ -28,6 +28,11 @@ int ListenUnix(const QString& path, QString* error = nullptr);
 // A connected socket, or -1. The server's credentials are checked too.
 int ConnectUnix(const QString& path);
 
+// The variable in a started server's environment that names the process whose request
+// started it: the process that owns it, for clean-ups that must spare another live client's
+// server.
+inline constexpr char kClientPidVariable[] = "LUMIVEIL_CLIENT_PID";
+
 // Starts program with args in a new session, not as our child (so no zombie stays behind for
 // the process list). extraEnv is "NAME=value" entries added to our environment. When readyFd
 // is given it receives the read end of a pipe whose write end the program finds in the

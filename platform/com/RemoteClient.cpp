@@ -232,7 +232,8 @@ std::shared_ptr<CRemoteConnection> connectServer(REFCLSID clsid, const QString& 
     int fd = ConnectUnix(socketPath);
     if (fd < 0) {
         int readyFd = -1;
-        if (!SpawnDetached(serverPath, { QStringLiteral("-Embedding") }, {}, &readyFd, &error)) {
+        const QStringList env { QStringLiteral("%1=%2").arg(QLatin1String(kClientPidVariable)).arg(qint64(::getpid())) };
+        if (!SpawnDetached(serverPath, { QStringLiteral("-Embedding") }, env, &readyFd, &error)) {
             *hr = CO_E_SERVER_EXEC_FAILURE;
             return nullptr;
         }

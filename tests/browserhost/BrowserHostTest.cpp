@@ -286,6 +286,10 @@ TEST_F(BrowserHostTest, DomMembersOfTheInternetExplorerModel)
     ComPtr<IDispatch> inner = call(doc.Get(), "getElementById", { CVariant("inner") }).toDispatch();
     EXPECT_FALSE(get(inner.Get(), "disabled").toBool());
     EXPECT_TRUE(get(inner.Get(), "isDisabled").toBool()); // inside a disabled fieldset
+    // Any element the page marks disabled is, as in the original DOM (a popover while it saves).
+    ComPtr<IDispatch> saving = call(doc.Get(), "getElementById", { CVariant("saving") }).toDispatch();
+    EXPECT_TRUE(get(saving.Get(), "isDisabled").toBool());
+    EXPECT_FALSE(get(box.Get(), "isDisabled").toBool());
     ComPtr<IDispatch> pick = call(doc.Get(), "getElementById", { CVariant("pick") }).toDispatch();
     EXPECT_EQ(get(pick.Get(), "selectedIndex").toInt(), 1);
     ASSERT_EQ(PutProperty(pick.Get(), QStringLiteral("selectedIndex"), CVariant(0)), S_OK);

@@ -14,6 +14,7 @@ const char* kSmall = R"(<!DOCTYPE html><html><head><title>small</title></head><b
 <form id="f" action="/small#sent" name="f1"><input id="name" name="who" type="text" value="ann">
 <input id="agree" name="agree" type="checkbox" disabled><select id="pick"><option>a</option><option selected>b</option></select>
 <fieldset disabled><input id="inner" type="text"></fieldset><input type="submit" name="submit" value="go"></form>
+<div id="saving" disabled="disabled">saving</div>
 <a id="link" href="/small?x=1">link</a><ul id="list"><li class="item">1</li><li class="item">2</li><li>3</li></ul>
 <button id="btn" style="position:absolute;left:300px;top:200px;width:80px;height:30px"
  onclick="window.clicked = event.isTrusted ? 'trusted' : 'scripted'">btn</button>

@@ -161,6 +161,30 @@ TEST_F(AdminCheckTest, MissingOrUnreadableProfileIsDefinedAgain)
     }
 }
 
+TEST_F(AdminCheckTest, HeadlessPromptsDefineOnlyAMissingProfile)
+{
+    using AdminLock::LockState;
+    CHeadlessAdminPrompts headless;
+    EXPECT_EQ(AdminLock::ReadLockState(), LockState::None);
+    EXPECT_TRUE(AdminLock::CheckAdministrator(headless));
+    CAdmin defined;
+    ASSERT_TRUE(defined.Load());
+    EXPECT_TRUE(defined.m_password.isEmpty());
+
+    storeProfile(QStringLiteral("pw"));
+    EXPECT_EQ(AdminLock::ReadLockState(), LockState::Set);
+    EXPECT_FALSE(AdminLock::CheckAdministrator(headless));
+
+    // A stored profile this user cannot read: nobody at a script may lift that lock.
+    CAdmin foreign(m_renamedKey);
+    foreign.m_password = QStringLiteral("pw");
+    ASSERT_TRUE(foreign.Save());
+    const QByteArray unreadable = storedBytes();
+    EXPECT_EQ(AdminLock::ReadLockState(), LockState::Unreadable);
+    EXPECT_FALSE(AdminLock::CheckAdministrator(headless));
+    EXPECT_EQ(storedBytes(), unreadable);
+}
+
 TEST_F(AdminCheckTest, CancellingTheDefinitionFailsAndStoresNothing)
 {
     m_prompts.answers = { { false, QStringLiteral("pw"), QString() } };

@@ -130,6 +130,22 @@ TEST_F(UserTest, LoadingAMissingIdCreatesAnEmptyKey)
     EXPECT_FALSE(user.Load(QStringLiteral("Google+"), QString(), false));
 }
 
+TEST_F(UserTest, LoadingAnExistingIdOnlyReads)
+{
+    CUser missing;
+    EXPECT_FALSE(missing.LoadExisting(QStringLiteral("Google+"), QStringLiteral("404"), false));
+    CRegKey raw;
+    EXPECT_EQ(raw.Open(HKEY_CURRENT_USER, userKey("Google+", "404"), KEY_READ), ERROR_FILE_NOT_FOUND);
+
+    CUser saved = ann();
+    ASSERT_TRUE(saved.Save());
+    CUser loaded;
+    ASSERT_TRUE(loaded.LoadExisting(QStringLiteral("LinkedIn"), QStringLiteral("1001"), true));
+    EXPECT_EQ(loaded.m_email, saved.m_email);
+    EXPECT_TRUE(loaded.m_password == saved.m_password);
+    EXPECT_EQ(loaded.m_orgName, QStringLiteral("LinkedIn"));
+}
+
 TEST_F(UserTest, SaveRules)
 {
     CUser noName = ann();

@@ -21,7 +21,6 @@ CUser SaveAccount(const QString& network, const QString& id, const QString& emai
 ControllerFixture::ControllerFixture()
 {
     Platform::RegistryResetForTesting();
-    Engine::State().reviewMode = 1;
     now = QDateTime(QDate(2026, 12, 10), QTime(12, 0));
     hooks.clock = [this] { return now; };
     hooks.automaticTestMode = [] { return false; };
@@ -45,6 +44,7 @@ CMainDlg& ControllerFixture::Controller()
     if (!m_dlg) {
         m_dlg = std::make_unique<CMainDlg>(app, settings, report, prompts, admin, hooks);
         m_dlg->SetEngine(&engine);
+        engine.loginController = m_dlg.get();
         CMainDlg* dlg = m_dlg.get();
         settings.SetUnattendedJobQuery([dlg] { return dlg->IsUnattendedJob(); });
         report.SetUnattendedJobQuery([dlg] { return dlg->IsUnattendedJob(); });

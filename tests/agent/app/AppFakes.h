@@ -25,6 +25,12 @@ namespace AppTest {
 
 struct FakeEngine final : App::IEngineControl {
     bool idle = true;
+    // Networks it has no login for.
+    QStringList noLogin;
+    // The login reports the account it logged in as to this controller, as the login actions
+    // do, unless a test turns it off.
+    Login::ILoginController* loginController = nullptr;
+    bool reportsAccount = true;
     int loginPhase = 0;
     std::vector<CUser> logins;
     std::vector<int> loginModes;
@@ -39,6 +45,8 @@ struct FakeEngine final : App::IEngineControl {
         logins.push_back(user);
         loginModes.push_back(review);
         loginPhase = 1;
+        if (loginController && reportsAccount && !user.m_id.isEmpty())
+            loginController->SetLoggedInAccount(user);
         if (onStartLogin)
             onStartLogin(user, review);
     }
@@ -49,6 +57,7 @@ struct FakeEngine final : App::IEngineControl {
         if (onStartSettings)
             onStartSettings();
     }
+    bool CanLogIn(const QString& network) const override { return !noLogin.contains(network); }
     void Abort() override
     {
         ++aborts;

@@ -9,6 +9,8 @@
 #include "agent/app/SocialPrivacyApp.h"
 #include "agent/app/TrayIcon.h"
 
+#include "agent/engine/FacebookView.h"
+
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
@@ -196,6 +198,38 @@ TEST_F(SocialPrivacyAppTest, EventSinksSubscribeAndAreNeverCalled)
     EXPECT_EQ(sink->calls, 0);
     EXPECT_EQ(point->Unadvise(cookie), S_OK);
     EXPECT_EQ(point->Unadvise(cookie), App::CONNECT_E_NOCONNECTION);
+}
+
+} // namespace
+
+namespace {
+
+// The object the host creates wires its engine to its run controller: the job kind the
+// controller holds is what every DOM control reads, with nothing for a program to forget.
+TEST_F(SocialPrivacyAppTest, TheCreatedAgentsEngineReadsTheControllersJob)
+{
+    SaveAccount(QStringLiteral("Facebook"), QStringLiteral("1001"));
+    auto app = Create();
+    ASSERT_TRUE(app);
+    App::CAgent& agent = App::CAgent::Instance();
+    ASSERT_TRUE(agent.View() && agent.MainDlg());
+    const Engine::CRunContext& run = agent.View()->RunContext();
+
+    ScanJob scheduled(QStringLiteral("Facebook"), QStringLiteral("1001"));
+    scheduled.review = 0;
+    agent.MainDlg()->QueueJob(scheduled);
+    agent.Application().ReviewFlag() = 0;
+    EXPECT_EQ(run.Mode(), Engine::RunMode::Update);
+    EXPECT_TRUE(run.OnlyFixViolations()) << "a scheduled job only narrows";
+
+    agent.MainDlg()->StopRunningTasks();
+    ScanJob asked = scheduled;
+    asked.followUp = 1;
+    agent.MainDlg()->QueueJob(asked);
+    EXPECT_FALSE(run.OnlyFixViolations()) << "the update a person asked for applies the policy both ways";
+    agent.MainDlg()->StopRunningTasks();
+    agent.Application().ReviewFlag() = 1;
+    EXPECT_EQ(run.Mode(), Engine::RunMode::Review);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "ControlsRig.h"
 
-#include "agent/engine/ControlContext.h"
 #include "agent/engine/ControlWaits.h"
 #include "agent/engine/CustomPrivacyPopup.h"
 #include "agent/engine/NetworkControls.h"
@@ -148,7 +147,7 @@ TEST_F(ControlsBrowser, ReviewReadsTheAudienceShown)
                 Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
             if (!selector.IsFound())
                 return 0;
-            result = selector.Sync(&property);
+            result = selector.Sync(s_rig->Run(), &property);
             menuOpened = bool(Mshtml::CHtmlHelpers::FindByClass(selector.Root(), QStringLiteral("uiMenuInner")));
             dialogLeftOpen = Mshtml::CHtmlCustomPrivacyPopup(document).IsFound();
             return 1;
@@ -203,13 +202,13 @@ TEST_F(ControlsBrowser, UpdateWritesThePolicyWithinTheRules)
                 CFacebookPrivacyCombo combo(Content(document), 0);
                 if (!combo.IsFound())
                     return 0;
-                result = combo.Sync(&property);
+                result = combo.Sync(s_rig->Run(), &property);
             } else {
                 Mshtml::CHtmlPrivacySelector selector(
                     Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
                 if (!selector.IsFound())
                     return 0;
-                result = selector.Sync(&property);
+                result = selector.Sync(s_rig->Run(), &property);
             }
             saved = AwaitComposer(c.expected);
             return 1;
@@ -222,7 +221,7 @@ TEST_F(ControlsBrowser, UpdateWritesThePolicyWithinTheRules)
     ASSERT_TRUE(s_rig->RunProbe(kComposer, 1, [&](CDispatchDriver& document) {
         Mshtml::CHtmlPrivacySelector selector(
             Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
-        return selector.IsFound() ? (selector.Sync(&property), 1) : 0;
+        return selector.IsFound() ? (selector.Sync(s_rig->Run(), &property), 1) : 0;
     }));
     EXPECT_EQ(property.m_site, Settings::FacebookFriendsOfFriends);
 }
@@ -241,7 +240,7 @@ TEST_F(ControlsBrowser, CloseFriendsWithSomebodyMarkedGoesThroughTheCustomDialog
             Content(document), 0, 1, QString::fromLatin1(Mshtml::kAudienceSelectorPrefix));
         if (!selector.IsFound())
             return 0;
-        result = selector.Sync(&property);
+        result = selector.Sync(s_rig->Run(), &property);
         dialogOpen = Mshtml::CHtmlCustomPrivacyPopup(document).IsFound();
         return 1;
     }));
@@ -285,7 +284,7 @@ TEST_F(ControlsBrowser, HiddenFlagsOnlyNarrowInAnUnattendedJob)
             const CDispatchDriver input = Mshtml::CHtmlHelpers::FirstByName(document, QString::fromLatin1(c.input));
             if (!input)
                 return 0;
-            result = Mshtml::SyncHiddenFlag(input, &property);
+            result = Mshtml::SyncHiddenFlag(s_rig->Run(), input, &property);
             // The form posts by itself; wait for the site before the action ends.
             QElapsedTimer elapsed;
             elapsed.start();
@@ -300,7 +299,7 @@ TEST_F(ControlsBrowser, HiddenFlagsOnlyNarrowInAnUnattendedJob)
         // A review of the page reads back what the site holds now.
         Settings::CBoolProp readBack { 0, 0 };
         ASSERT_TRUE(s_rig->RunProbe(QString::fromLatin1(c.page), 1, [&](CDispatchDriver& document) {
-            return Mshtml::SyncHiddenFlag(
+            return Mshtml::SyncHiddenFlag(s_rig->Run(),
                 Mshtml::CHtmlHelpers::FirstByName(document, QString::fromLatin1(c.input)), &readBack);
         }));
         EXPECT_EQ(readBack.m_site, c.expected ? 1 : 0);
@@ -327,7 +326,7 @@ TEST_F(ControlsBrowser, PageFaultFailsTheAttemptAndTheRetrySucceeds)
         if (!selector.IsFound())
             return 0;
         ++attempts;
-        return selector.Sync(&property);
+        return selector.Sync(s_rig->Run(), &property);
     });
     CRig::SetAutomaticTest(false);
     ASSERT_TRUE(ended);
@@ -359,7 +358,7 @@ TEST_F(ControlsBrowser, PlainFormControls)
         Settings::CBoolProp property { 0, restrictive };
         property.m_policy = policy;
         int changed = -1;
-        const int done = Mshtml::CHtmlNetworkCheckBox(document, QString::fromLatin1(id)).Sync(&property, &changed);
+        const int done = Mshtml::CHtmlNetworkCheckBox(document, QString::fromLatin1(id)).Sync(s_rig->Run(), &property, &changed);
         const bool checked = Mshtml::CHtmlHelpers::GetChecked(Mshtml::ElementById(document, QString::fromLatin1(id)));
         seen << QStringLiteral("%1:%2 site %3 changed %4 checked %5")
                     .arg(QString::fromLatin1(id))
@@ -372,7 +371,7 @@ TEST_F(ControlsBrowser, PlainFormControls)
         Settings::CNetworkPermissionProp property;
         property.m_policy = policy;
         Mshtml::CHtmlNetworkPermission list(document, QString::fromLatin1(id));
-        const int done = list.Sync(&property);
+        const int done = list.Sync(s_rig->Run(), &property);
         seen << QStringLiteral("%1:%2 site %3 now %4")
                     .arg(QString::fromLatin1(id))
                     .arg(done)
@@ -385,7 +384,7 @@ TEST_F(ControlsBrowser, PlainFormControls)
         property.m_policy = policy;
         Radio group(document, std::move(ids));
         int changed = -1;
-        const int done = group.Sync(&property, &changed);
+        const int done = group.Sync(s_rig->Run(), &property, &changed);
         seen << QStringLiteral("radio:%1 site %2 changed %3 now %4")
                     .arg(done)
                     .arg(property.m_site)

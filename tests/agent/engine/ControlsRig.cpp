@@ -1,6 +1,5 @@
 #include "ControlsRig.h"
 
-#include "agent/engine/ControlContext.h"
 #include "agent/engine/EngineState.h"
 #include "agent/engine/SiteAddresses.h"
 
@@ -153,12 +152,11 @@ CRig::CRig(const QJsonObject& seed)
     sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites"));
     sites.SetStringValue(QStringLiteral("Facebook"), m_sandbox->FacebookBase());
 
-    m_view = std::make_unique<CFacebookView>(m_registry, controller, nullptr, &log);
+    m_view = std::make_unique<CFacebookView>(m_registry, controller, settings, nullptr, &log);
     m_view->CreateView();
     controller.view = m_view.get();
     services.controller = &controller;
     services.facebook = &facebook;
-    Engine::ControlContext() = Engine::CControlContext { &controller, &facebook, m_view.get() };
 
     m_registry.Register(QStringLiteral("Twitter::CTwitterPrivacy"),
         [this](const Engine::CActionContext&) { return std::make_unique<CProbeAction>(m_probePage, m_probeStep); });
@@ -172,7 +170,6 @@ CRig::CRig(const QJsonObject& seed)
 CRig::~CRig()
 {
     m_view.reset();
-    Engine::ControlContext() = Engine::CControlContext {};
     m_sandbox.reset();
     Platform::RegistryResetForTesting();
 }
@@ -195,7 +192,7 @@ bool CRig::RunProbe(const QString& path, int reviewMode, ProbeStep step)
     m_probePage = m_sandbox->FacebookBase() + path;
     m_probeStep = std::move(step);
     controller.network = QStringLiteral("Twitter");
-    Engine::State().reviewMode = reviewMode;
+    controller.review = reviewMode;
     const int before = controller.phases;
     m_view->StartSettings();
     const bool ended = RunUntil([&] { return controller.phases > before; }, 180000);

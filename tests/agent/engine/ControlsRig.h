@@ -13,7 +13,7 @@
 #include "agent/engine/FacebookLogin.h"
 #include "agent/engine/FacebookView.h"
 
-#include "agent/policy/FacebookSettings.h"
+#include "agent/policy/Settings.h"
 
 #include "support/RunUntil.h"
 
@@ -56,6 +56,9 @@ struct CRecordingController final : Engine::IRunController, Login::ILoginControl
     CUser loggedIn;
     CFacebookView* view = nullptr;
 
+    int review = 1;
+    int ReviewFlag() const override { return review; }
+    void SetReviewFlag(int value) override { review = value; }
     bool IsUnattendedJob() const override { return unattended; }
     bool MustRunAllActions() const override { return true; }
     void PhaseFinished(int ok) override;
@@ -67,6 +70,7 @@ struct CRecordingController final : Engine::IRunController, Login::ILoginControl
     void SetFailedLogin(const QString& id, const QString& email) override;
     void SetLoggedInAccount(const CUser& account) override;
     void LockRunState() override { events << QStringLiteral("LockRunState"); }
+    void SetLoginFailure(const QString& reason) override { events << QStringLiteral("LoginFailure:") + reason; }
 };
 
 struct CRecordingLog final : Engine::IActionLog {
@@ -87,9 +91,12 @@ public:
     bool Ready(QString* why) const;
 
     CSandbox& Sandbox() { return *m_sandbox; }
+    // The job the probes' controls work for: the view's run context.
+    const Engine::CRunContext& Run() const { return m_view->RunContext(); }
     CRecordingController controller;
     CRecordingLog log;
-    Settings::CFacebookSettings facebook;
+    Settings::CSettings settings;
+    Settings::CFacebookSettings& facebook = settings.m_facebook;
     Login::CLoginServices services;
 
     // Runs one action on the sandbox page path (review or update mode) whose step is step; true

@@ -93,9 +93,9 @@ protected:
     void SetUp() override
     {
         SetPageTimeout(kTestPageTimeoutMs);
-        view = std::make_unique<CFacebookView>(registry, controller, &progress, &log);
+        view = std::make_unique<CFacebookView>(registry, controller, settings, &progress, &log);
         ASSERT_TRUE(view->CreateView());
-        Engine::State().reviewMode = 1;
+        controller.review = 1;
         controller.network = QStringLiteral("Twitter");
         controller.onPhaseFinished = [this](int) { ++phases; };
         behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
@@ -110,6 +110,7 @@ protected:
     static inline QString* s_link = nullptr;
     Engine::CActionRegistry registry;
     FakeController controller;
+    Settings::CSettings settings;
     FakeProgress progress;
     FakeLog log;
     std::unique_ptr<CFacebookView> view;

@@ -11,6 +11,7 @@
 #include "agent/engine/WebAction.h"
 
 #include "agent/policy/Property.h"
+#include "agent/policy/Settings.h"
 
 #include "support/RunUntil.h"
 
@@ -57,6 +58,9 @@ struct FakeController final : Engine::IRunController {
     QStringList events;
     std::function<void(int)> onPhaseFinished;
 
+    int review = 1;
+    int ReviewFlag() const override { return review; }
+    void SetReviewFlag(int value) override { review = value; }
     bool IsUnattendedJob() const override { return unattended; }
     bool MustRunAllActions() const override { return runAll || unattended; }
     void PhaseFinished(int ok) override

@@ -23,9 +23,9 @@ protected:
     {
         Platform::RegistryResetForTesting();
         m_cookie = RegisterFakeHost();
-        view = std::make_unique<CFacebookView>(registry, controller, &progress, &log);
+        view = std::make_unique<CFacebookView>(registry, controller, settings, &progress, &log);
         ASSERT_TRUE(view->CreateView());
-        Engine::State().reviewMode = 1;
+        controller.review = 1;
         controller.onPhaseFinished = [this](int) { ++phasesFinished; };
     }
     void TearDown() override
@@ -61,6 +61,7 @@ protected:
     FakeClock clock;
     Engine::CActionRegistry registry;
     FakeController controller;
+    Settings::CSettings settings;
     FakeProgress progress;
     FakeLog log;
     std::unique_ptr<CFacebookView> view;
@@ -100,7 +101,7 @@ TEST_F(EngineLogic, SettingsQueueFollowsTheNetworksOrderAndSkipsActionsNotBuilt)
             expected << order[i].section(QStringLiteral("::"), -1);
         }
         controller.network = c.network;
-        Engine::State().reviewMode = c.review;
+        controller.review = c.review;
         view->StartSettings();
         EXPECT_EQ(QueuedNames(), expected) << c.network.toStdString() << " review " << c.review;
         view->Abort();
@@ -121,7 +122,7 @@ TEST_F(EngineLogic, UpdateQueuesOnlyActionsWhosePropertiesDifferUnlessAllMustRun
     for (auto* b : { same.get(), differs.get(), none.get() })
         b->step = [](CWebAction&) { return 0; };
 
-    Engine::State().reviewMode = 0;
+    controller.review = 0;
     view->StartSettings();
     EXPECT_EQ(QueuedNames(), (QStringList { QStringLiteral("CWhoCanFollowMe"), QStringLiteral("CPublicSearch") }));
     view->Abort();
@@ -134,7 +135,7 @@ TEST_F(EngineLogic, UpdateQueuesOnlyActionsWhosePropertiesDifferUnlessAllMustRun
     view->Abort();
 
     controller.runAll = false;
-    Engine::State().reviewMode = 1; // a review reads everything
+    controller.review = 1; // a review reads everything
     view->StartSettings();
     EXPECT_EQ(QueuedNames().size(), 3);
 }
@@ -168,11 +169,15 @@ TEST_F(EngineLogic, UpdateLoginOfFacebookLeavesOutTheFriendsList)
     EXPECT_EQ(QueuedNames(), (QStringList { QStringLiteral("CLogin"), QStringLiteral("CLoginEnd") }));
 }
 
-TEST_F(EngineLogic, UnknownNetworkFinishesAtOnce)
+TEST_F(EngineLogic, ALoginWithNoActionFailsAtOnce)
 {
     AddLoginAction(registry, QStringLiteral("Login::CLogin"));
+    EXPECT_FALSE(view->CanLogIn(QStringLiteral("MySpace")));
+    EXPECT_FALSE(view->CanLogIn(QStringLiteral("LinkedIn"))) << "no LinkedIn login is registered";
+    EXPECT_TRUE(view->CanLogIn(QStringLiteral("Facebook")));
     view->StartLogin(User(QStringLiteral("MySpace")), 1);
-    EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:1") });
+    EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:0") })
+        << "a login that never ran is no success";
     EXPECT_EQ(HostState().created, 0);
     EXPECT_EQ(view->CurrentAction(), nullptr);
     controller.network = QStringLiteral("facebook"); // names compare exactly
@@ -212,6 +217,47 @@ TEST_F(EngineLogic, StepTimeOutCountsFromTheStartOfTheStepTimerNotOfTheAction)
     EXPECT_EQ(behaviour->runs, 1);
     EXPECT_EQ(
         controller.events, (QStringList { QStringLiteral("CountActionFailure"), QStringLiteral("PhaseFinished:1") }));
+}
+
+// A navigation a step starts itself (a submitted form, a page it loads) that never commits keeps
+// the browser busy: the page time-out bounds it as it bounds the action's own page.
+TEST_F(EngineLogic, ANavigationAStepStartedIsBoundedByThePageTimeOut)
+{
+    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    behaviour->step = [&](CWebAction&) {
+        // The step submits: from now on the browser is busy and nothing ever loads.
+        HostState().busy = true;
+        HostState().readyState = QStringLiteral("loading");
+        HostState().onIsBusy = [&] { clock.Advance(Engine::kPageTimeoutMs / 4); };
+        return 1;
+    };
+    controller.network = QStringLiteral("Twitter");
+    view->StartSettings();
+    ASSERT_TRUE(WaitForPhase());
+    EXPECT_EQ(log.results, QStringList { QStringLiteral("CTwitterPrivacy:0:loading") });
+}
+
+// A late completion message names an action by its serial number: one of an action that has
+// ended is dropped even while another action is current.
+TEST_F(EngineLogic, ACompletionOfAnEndedActionIsDroppedByItsSerial)
+{
+    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    behaviour->step = [](CWebAction&) { return 0; };
+    controller.network = QStringLiteral("Twitter");
+    view->StartSettings();
+    CWebAction* first = view->CurrentAction();
+    ASSERT_NE(first, nullptr);
+    const std::uint64_t ended = first->Serial();
+    view->Abort();
+    view->StartSettings();
+    CWebAction* current = view->CurrentAction();
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current->Serial(), ended);
+    Platform::PostMessage(view->GetHwnd(), view->CompletionMessage(), 1, Platform::LPARAM(ended));
+    int ticks = 0;
+    RunUntil([&] { return ++ticks > 20; }, 3000);
+    EXPECT_EQ(view->CurrentAction(), current);
+    EXPECT_TRUE(controller.events.isEmpty());
 }
 
 struct PageCase {
@@ -330,8 +376,7 @@ TEST_F(EngineLogic, CompletionOfAnActionThatIsNotCurrentIsIgnored)
     ASSERT_NE(current, nullptr);
     CTestAction stranger(behaviour);
     for (Platform::WPARAM ok : { 0, 1 })
-        Platform::PostMessage(
-            view->GetHwnd(), view->CompletionMessage(), ok, reinterpret_cast<Platform::LPARAM>(&stranger));
+        Platform::PostMessage(view->GetHwnd(), view->CompletionMessage(), ok, Platform::LPARAM(stranger.Serial()));
     // A launch (no action) while an action is current is ignored too.
     Platform::PostMessage(view->GetHwnd(), view->CompletionMessage(), 1, 0);
     int ticks = 0;

@@ -5,7 +5,9 @@
 #include "ControlsRig.h"
 
 #include "agent/engine/ControlWaits.h"
+#include "agent/engine/EngineSettings.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,27 @@ TEST_F(LoginBrowser, UnattendedJobDoesNotShowTheCheckpoint)
     EXPECT_EQ(s_rig->controller.loginFinished, -1) << Events();
     EXPECT_EQ(s_rig->log.results, (QStringList { "CLogin:0:", "CLogin:0:", "CLogin:0:" }));
     EXPECT_EQ(s_browserDialog.shown, 0);
+}
+
+// The same checkpoint when a person asked for the run but nothing can show them the page (no
+// display, the command line): the login fails at once and says why, instead of waiting for
+// time-outs and trying again for ever.
+TEST_F(LoginBrowser, ACheckpointNobodyCanBeShownFailsTheLoginAtOnce)
+{
+    ASSERT_TRUE(s_rig->Sandbox().LogEveryoneOut());
+    s_rig->log.results.clear();
+    s_rig->services.browserDialog = nullptr;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const bool ended = s_rig->RunLogin(User("100007", "gina@example.com", "100007-pw"));
+    s_rig->services.browserDialog = &s_browserDialog;
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(s_rig->controller.loginFinished, 0) << Events();
+    EXPECT_TRUE(s_rig->controller.events.contains(
+        QStringLiteral("LoginFailure:") + Login::CheckpointNeedsPersonMessage()))
+        << Events();
+    EXPECT_TRUE(s_rig->log.results.isEmpty()) << "no attempt ran into a time-out";
+    EXPECT_LT(elapsed.elapsed(), qint64(Engine::kStepTimeoutMs));
 }
 
 struct ReaderCase {

@@ -1,12 +1,13 @@
 // The synchronisation rule and the site address setting, without a browser.
 
 #include "agent/engine/SyncRule.h"
-#include "agent/engine/ControlContext.h"
+#include "agent/engine/ActionRegistry.h"
 #include "agent/engine/EngineInterfaces.h"
-#include "agent/engine/EngineState.h"
+#include "agent/engine/FacebookView.h"
 #include "agent/engine/SiteAddresses.h"
 
 #include "agent/policy/FacebookPermissionProp.h"
+#include "agent/policy/Settings.h"
 
 #include "platform/registry/Registry.h"
 
@@ -18,6 +19,9 @@ namespace {
 
 struct Unattended final : Engine::IRunController {
     bool unattended = false;
+    int review = 1;
+    int ReviewFlag() const override { return review; }
+    void SetReviewFlag(int value) override { review = value; }
     bool IsUnattendedJob() const override { return unattended; }
     bool MustRunAllActions() const override { return unattended; }
     void PhaseFinished(int) override { }
@@ -31,14 +35,8 @@ protected:
     void SetUp() override
     {
         Platform::RegistryResetForTesting();
-        Engine::ControlContext().controller = &controller;
     }
-    void TearDown() override
-    {
-        Engine::ControlContext() = Engine::CControlContext {};
-        Engine::State().reviewMode = 1;
-        Platform::RegistryResetForTesting();
-    }
+    void TearDown() override { Platform::RegistryResetForTesting(); }
     static void SetAutomaticTest(bool on)
     {
         Platform::CRegKey key;
@@ -48,6 +46,11 @@ protected:
 
     LumiveilTest::TestEnvironment env;
     Unattended controller;
+    Engine::CActionRegistry registry;
+    Settings::CSettings settings;
+    // The rule reads the job through the view's run context, as every control does.
+    CFacebookView view { registry, controller, settings, nullptr, nullptr };
+    const Engine::CRunContext& run = view.RunContext();
 };
 
 struct RuleCase {
@@ -81,7 +84,7 @@ TEST_F(SyncRule, ReviewFillsUpdateWritesUnattendedOnlyNarrows)
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.label);
-        Engine::State().reviewMode = c.review;
+        controller.review = c.review;
         controller.unattended = c.unattended;
         SetAutomaticTest(c.automaticTest);
         Settings::CPermissionProp property;
@@ -99,7 +102,7 @@ TEST_F(SyncRule, ReviewFillsUpdateWritesUnattendedOnlyNarrows)
             return Settings::IsViolation(Settings::EFacebookPermission(site), Settings::EFacebookPermission(policy));
         };
         steps.neverWritten = [](int value) { return value == 5 || value == 7; };
-        EXPECT_EQ(Mshtml::SyncProperty(property, steps), c.expected);
+        EXPECT_EQ(Mshtml::SyncProperty(run, property, steps), c.expected);
         EXPECT_EQ(written, c.expectedWrite);
         EXPECT_EQ(int(property.m_site), c.expectedSite);
         EXPECT_EQ(int(property.m_policy), c.expectedPolicy);
@@ -111,7 +114,7 @@ TEST_F(SyncRule, ControlNotFoundTriesAgain)
     Settings::CPermissionProp property;
     Mshtml::CSyncSteps steps;
     steps.read = [] { return 2; };
-    EXPECT_EQ(Mshtml::SyncProperty(property, steps), 0);
+    EXPECT_EQ(Mshtml::SyncProperty(run, property, steps), 0);
     EXPECT_EQ(property.m_site, Settings::FacebookUndefined);
 }
 

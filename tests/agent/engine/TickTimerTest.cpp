@@ -1,5 +1,10 @@
 #include "agent/engine/TickTimer.h"
 
+#include "agent/engine/EngineSettings.h"
+#include "agent/engine/EngineState.h"
+
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +80,32 @@ TEST(TickTimer, SystemTicksMoveForward)
     timer.Start(0xFFFFFFF0u);
     EXPECT_FALSE(timer.Expired());
     EXPECT_LT(std::uint32_t(Engine::GetTickCount() - first), 60000u);
+}
+
+} // namespace
+
+namespace {
+
+// Resetting is how the step time-out restarts: a reset timer has not expired, and the step
+// time check arms it afresh with the whole time-out.
+TEST(TickTimer, ARestartedStepTimerHasItsWholeTimeAgain)
+{
+    LumiveilTest::TestEnvironment env;
+    std::uint32_t now = 50000;
+    Engine::SetTickSourceForTesting([&now] { return now; });
+    CTickTimer& step = Engine::State().stepTimer;
+    step.Start(Engine::kStepTimeoutMs);
+    now += Engine::kStepTimeoutMs;
+    ASSERT_TRUE(Engine::StepTimeExpired());
+    step.Reset();
+    EXPECT_FALSE(step.Expired()) << "a reset timer is not running, so it cannot have expired";
+    EXPECT_FALSE(Engine::StepTimeExpired()) << "on the same tick";
+    now += Engine::kStepTimeoutMs - 1;
+    EXPECT_FALSE(Engine::StepTimeExpired());
+    now += 1;
+    EXPECT_TRUE(Engine::StepTimeExpired());
+    step.Reset();
+    Engine::SetTickSourceForTesting({});
 }
 
 } // namespace

@@ -214,7 +214,7 @@ TEST_F(FacebookActions, AnUnattendedUpdateOnlyNarrows)
             Prop<&S::m_EWhoCanSendYouMessages>() },
     };
     runner->SetAutomaticTest(false);
-    runner->controller.unattended = true;
+    runner->unattended = true;
     for (const Narrowing& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.key);
         const QString key = QString::fromLatin1(c.key);
@@ -223,6 +223,39 @@ TEST_F(FacebookActions, AnUnattendedUpdateOnlyNarrows)
         ASSERT_TRUE(runner->Run({ QString::fromLatin1(c.action) }, 0));
         EXPECT_EQ(runner->log.results, QStringList { Ok(c.action) });
         EXPECT_EQ(ServerValue(runner->ServerSettings(), key), c.expected);
+    }
+}
+
+// A form the site answers slowly: the action ends only once the answer's page has arrived. An
+// action that ended at the submit would have its browser released, the request given up and
+// nothing saved.
+TEST_F(FacebookActions, ASubmittedFormEndsTheActionOnlyOnceItsAnswerArrived)
+{
+    struct SlowForm {
+        const char* action;
+        const char* key;
+        QJsonValue seeded;
+        int policy;
+        QJsonValue saved;
+        const char* formAction;
+        PropertyOf property;
+    };
+    using S = CFacebookSettings;
+    const SlowForm forms[] = {
+        { "Privacy::CFacebookAutoplayVideos", "autoplay", true, 0, false, "/ajax/settings/videos/autoplay.php",
+            Prop<&S::m_FAutoplayVideos>() },
+        { "Tagging::CWhoCanSeeTagSuggestions", "tagSuggestions", "no_one", 2, "friends",
+            "/ajax/settings/timeline/suggestions.php", Prop<&S::m_EWhoCanSeeTagSuggestions>() },
+    };
+    for (const SlowForm& f : forms) {
+        SCOPED_TRACE(f.action);
+        const QString key = QString::fromLatin1(f.key);
+        const QJsonObject slow { { "kind", "slow" }, { "ms", 2000 }, { "page", f.formAction }, { "times", 1 } };
+        ASSERT_TRUE(runner->PutAlice(AliceWith({ { key, f.seeded } }, QJsonArray { slow })));
+        f.property(runner->settings).SetValue(f.policy);
+        ASSERT_TRUE(runner->Run({ QString::fromLatin1(f.action) }, 0));
+        EXPECT_EQ(runner->log.results, QStringList { Ok(f.action) });
+        EXPECT_EQ(ServerValue(runner->ServerSettings(), key), f.saved);
     }
 }
 
@@ -243,14 +276,14 @@ TEST_F(FacebookActions, AFailedAttemptIsRetriedInAnUnattendedJobOnly)
     };
     runner->SetAutomaticTest(true, 20000, 10000);
     for (const bool unattended : { true, false }) {
-        runner->controller.unattended = unattended;
+        runner->unattended = unattended;
         for (const Fault& f : faults) {
             SCOPED_TRACE(std::string(f.action) + (unattended ? " unattended" : " attended"));
             const QJsonObject fault { { "kind", "missing" }, { "selector", f.selector }, { "page", f.page },
                 { "times", 1 } };
             ASSERT_TRUE(runner->PutAlice(AliceWith({}, QJsonArray { fault })));
             runner->settings.Reset();
-            const int failuresBefore = runner->controller.failures;
+            const int failuresBefore = runner->FailuresGivenUp();
             ASSERT_TRUE(runner->Run({ QString::fromLatin1(f.action) }, 1));
             const QString failed
                 = QString::fromLatin1(f.action).section(QStringLiteral("::"), -1) + QStringLiteral(":0:");
@@ -258,13 +291,13 @@ TEST_F(FacebookActions, AFailedAttemptIsRetriedInAnUnattendedJobOnly)
                 ASSERT_EQ(runner->log.results.size(), 2);
                 EXPECT_TRUE(runner->log.results.front().startsWith(failed));
                 EXPECT_EQ(runner->log.results.back(), Ok(f.action));
-                EXPECT_EQ(runner->controller.failures, failuresBefore);
+                EXPECT_EQ(runner->FailuresGivenUp(), failuresBefore);
             } else {
                 ASSERT_EQ(runner->log.results.size(), 1);
                 EXPECT_TRUE(runner->log.results.front().startsWith(failed));
-                EXPECT_EQ(runner->controller.failures, failuresBefore + 1);
+                EXPECT_EQ(runner->FailuresGivenUp(), failuresBefore + 1);
             }
-            EXPECT_EQ(runner->controller.lastOk, 1) << "a settings action that fails for good does not end the run";
+            EXPECT_EQ(runner->LastJob().failed, 0) << "a settings action that fails for good does not end the run";
         }
     }
 }
@@ -280,7 +313,7 @@ TEST_F(FacebookActions, APageFaultFailsTheAttemptWithItsReasonAndTheRetryWorks)
     };
     const PageFault faults[] = { { "hang", "navigation" }, { "stall", "loading" } };
     runner->SetAutomaticTest(true, 6000, 10000);
-    runner->controller.unattended = true;
+    runner->unattended = true;
     const char* action = "Privacy::CWhoCanSeeYourFuturePosts";
     for (const PageFault& f : faults) {
         SCOPED_TRACE(f.kind);

@@ -1,74 +1,41 @@
 #include "FacebookRunner.h"
 
-#include "agent/facebook/FacebookActions.h"
+#include "agent/app/ActionLogAdapter.h"
+#include "agent/app/Agent.h"
+#include "agent/app/MainDlg.h"
+#include "agent/app/RunPrompts.h"
 
-#include "agent/engine/ActionFamilies.h"
-#include "agent/engine/ControlContext.h"
-#include "agent/engine/ControlWaits.h"
-#include "agent/engine/EngineState.h"
-#include "agent/engine/SiteAddresses.h"
+#include "agent/accounts/AdminCheck.h"
+#include "agent/accounts/User.h"
+#include "agent/engine/ActionRegistry.h"
+#include "agent/policy/Settings.h"
 
 #include "browserhost/HostRegistration.h"
 #include "platform/registry/Registry.h"
 #include "support/AutomaticTest.h"
 #include "support/TestEnvironment.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace FacebookTest {
 
 namespace {
 
-const QString kProductKey = QStringLiteral("Software\\Vantorel\\Lumiveil");
+const QString kNetwork = QStringLiteral("Facebook");
+const QString kAliceId = QStringLiteral("100001");
 
-// Logs the account in through the site's own form, as a person would; done once the page
-// shows the logout form. The product's login is tested on its own; the settings actions only
-// need a session.
-class CTestLogin : public CWebLoginAction {
-public:
-    using CWebLoginAction::CWebLoginAction;
-
-    int Run() override
-    {
-        const int started = Start(Engine::FacebookUrl(QStringLiteral("/login.php")));
-        m_steps.push_back(&CTestLogin::FillForm);
-        m_steps.push_back(&CTestLogin::LoggedIn);
-        return started;
+bool IsLoginAction(const QString& logName)
+{
+    for (bool review : { true, false }) {
+        for (const QString& name : Engine::LoginActionNames(kNetwork, review)) {
+            if (App::LogName(name) == logName)
+                return true;
+        }
     }
-    CWebAction* Clone() override { return new CTestLogin(static_cast<const CUser&>(*this)); }
-    QString GetName() const override { return QStringLiteral("CTestLogin"); }
-
-private:
-    static int FillForm(Mshtml::CDispatchDriver& document, CWebAction* action)
-    {
-        if (Mshtml::ElementById(document, QStringLiteral("logout_form")))
-            return 1;
-        const auto* self = static_cast<CTestLogin*>(action);
-        const Mshtml::CDispatchDriver form = Mshtml::ElementById(document, QStringLiteral("login_form"));
-        const Mshtml::CDispatchDriver email = FirstByName(document, QStringLiteral("email"));
-        const Mshtml::CDispatchDriver pass = FirstByName(document, QStringLiteral("pass"));
-        if (!form || !email || !pass)
-            return 0;
-        SetValue(email, self->m_email);
-        SetValue(pass, self->m_password);
-        SubmitForm(form);
-        return 1;
-    }
-    static int LoggedIn(Mshtml::CDispatchDriver& document, CWebAction*)
-    {
-        return Mshtml::ElementById(document, QStringLiteral("logout_form")) ? 1 : 0;
-    }
-};
+    return false;
+}
 
 } // namespace
-
-void CTestLog::LogActionResult(const CWebAction& action, bool succeeded, const QString& reason)
-{
-    results << QStringLiteral("%1:%2:%3").arg(action.GetName()).arg(succeeded ? 1 : 0).arg(reason);
-    if (!succeeded && onFailure)
-        onFailure();
-}
 
 QJsonObject AliceWith(const QJsonObject& settings, const QJsonArray& faults)
 {
@@ -78,14 +45,14 @@ QJsonObject AliceWith(const QJsonObject& settings, const QJsonArray& faults)
     return alice;
 }
 
-CFacebookRunner::CFacebookRunner() = default;
+CFacebookRunner::CFacebookRunner()
+    : settings(App::CAgent::Instance().SettingsObject().m_facebook)
+{
+}
 
 CFacebookRunner::~CFacebookRunner()
 {
-    if (m_view)
-        m_view->Abort();
-    Engine::ControlContext() = Engine::CControlContext();
-    m_view.reset();
+    App::CAgent::Instance().ReleaseObject();
 }
 
 bool CFacebookRunner::Open(QString* error)
@@ -99,58 +66,73 @@ bool CFacebookRunner::Open(QString* error)
     if (!m_sandbox->started())
         return fail(QStringLiteral("the sandbox did not start: ") + m_sandbox->firstLines());
     Platform::CRegKey sites;
-    if (sites.Create(Platform::HKEY_LOCAL_MACHINE, kProductKey + QStringLiteral("\\Sites"),
+    if (sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites"),
             Platform::KEY_READ | Platform::KEY_WRITE | Platform::KEY_WOW64_64KEY)
             != Platform::ERROR_SUCCESS
-        || sites.SetStringValue(
-               QStringLiteral("Facebook"), QStringLiteral("http://facebook.localhost:%1").arg(m_sandbox->port()))
+        || sites.SetStringValue(kNetwork, QStringLiteral("http://facebook.localhost:%1").arg(m_sandbox->port()))
             != Platform::ERROR_SUCCESS)
         return fail(QStringLiteral("cannot set the Facebook address"));
     if (BrowserHost::RegisterHost(LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/LumiveilQuery"))
         != Platform::Com::S_OK)
         return fail(QStringLiteral("cannot register the browser host"));
 
-    Facebook::RegisterSectionActions(m_all, settings);
-    m_all.Register(QStringLiteral("Login::CLogin"), [](const Engine::CActionContext& context) {
-        return std::make_unique<CTestLogin>(context.user ? *context.user : CUser());
-    });
-    m_view = std::make_unique<CFacebookView>(m_registry, controller, nullptr, &log);
-    QString why;
-    if (!m_view->CreateView(&why))
-        return fail(QStringLiteral("cannot create the view: ") + why);
-    Engine::ControlContext() = Engine::CControlContext { &controller, &settings, m_view.get() };
-
+    const QJsonObject seed = SandboxTest::aliceAccount();
     CUser alice;
-    alice.m_orgName = QStringLiteral("Facebook");
-    alice.m_id = QStringLiteral("100001");
-    alice.m_email = QStringLiteral("alice@example.com");
-    alice.m_password = QStringLiteral("alice-pw");
-    m_registry = Engine::CActionRegistry();
-    m_registry.Register(QStringLiteral("Login::CLogin"), [this](const Engine::CActionContext& context) {
-        return m_all.Create(QStringLiteral("Login::CLogin"), context);
-    });
-    if (!RunPhase([&] { m_view->StartLogin(alice, 1); }, 120000) || controller.lastOk != 1)
-        return fail(QStringLiteral("the login did not finish: ") + log.results.join(QLatin1Char(' ')));
+    alice.m_orgName = kNetwork;
+    alice.m_id = kAliceId;
+    alice.m_email = seed.value(QStringLiteral("email")).toString();
+    alice.m_password = seed.value(QStringLiteral("password")).toString();
+    alice.m_userName = seed.value(QStringLiteral("name")).toString();
+    if (!alice.Save())
+        return fail(QStringLiteral("cannot store alice's account"));
     return true;
 }
 
 bool CFacebookRunner::Run(const QStringList& names, int reviewMode, int timeoutMs)
 {
-    m_registry = Engine::CActionRegistry();
-    for (const QString& name : names) {
-        m_registry.Register(
-            name, [this, name](const Engine::CActionContext& context) { return m_all.Create(name, context); });
+    App::CAgent& agent = App::CAgent::Instance();
+    Settings::CSettings& all = agent.SettingsObject();
+    if (reviewMode == 0) {
+        all.m_orgName = kNetwork;
+        all.m_id = kAliceId;
+        all.SavePolicy();
     }
-    Engine::State().reviewMode = reviewMode;
-    return RunPhase([this] { m_view->StartSettings(); }, timeoutMs);
-}
 
-bool CFacebookRunner::RunPhase(const std::function<void()>& start, int timeoutMs)
-{
     log.results.clear();
-    const int before = controller.phases;
-    start();
-    return RunUntil([&] { return controller.phases > before; }, timeoutMs);
+    bool ended = false;
+    CHeadlessAdminPrompts adminPrompts;
+    App::CCancellingPrompts prompts;
+    App::AgentOptions options;
+    options.prompts = &prompts;
+    options.adminPrompts = &adminPrompts;
+    options.hooks.modeFromSchedule = false;
+    options.hooks.scheduler = false;
+    for (const QString& name : names)
+        options.onlyActions << App::LogName(name);
+    options.hooks.jobFinished = [this](const ScanJob& job) {
+        m_lastJob = job;
+        m_failures += job.failures;
+    };
+    options.hooks.queueFinished = [&ended] { ended = true; };
+    options.actionListener = [this](const App::ActionResult& result) {
+        if (IsLoginAction(result.name))
+            return;
+        log.results << QStringLiteral("C%1:%2:%3").arg(result.name).arg(result.succeeded ? 1 : 0).arg(result.reason);
+        if (!result.succeeded && log.onFailure)
+            log.onFailure();
+    };
+    if (!agent.CreateObject(options))
+        return false;
+
+    ScanJob job(kNetwork, kAliceId);
+    job.review = reviewMode;
+    job.followUp = unattended ? 0 : 1;
+    m_lastJob = ScanJob();
+    agent.MainDlg()->QueueJob(job);
+    agent.MainDlg()->StartNextTask();
+    const bool finished = RunUntil([&] { return ended; }, timeoutMs);
+    agent.ReleaseObject();
+    return finished;
 }
 
 bool CFacebookRunner::PutAlice(const QJsonObject& account)
@@ -162,7 +144,7 @@ bool CFacebookRunner::PutAlice(const QJsonObject& account)
 
 QJsonObject CFacebookRunner::ServerSettings() const
 {
-    return m_sandbox->settings(QStringLiteral("100001"));
+    return m_sandbox->settings(kAliceId);
 }
 
 void CFacebookRunner::SetAutomaticTest(bool enabled, std::uint32_t pageMs, std::uint32_t stepMs)
