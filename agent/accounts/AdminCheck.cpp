@@ -1,8 +1,41 @@
 #include "agent/accounts/AdminCheck.h"
 
 #include "common/Admin.h"
+#include "common/ProfileKeys.h"
+
+using namespace Platform;
+
+bool CHeadlessAdminPrompts::DefineProfile(QString* email, QString* password)
+{
+    if (AdminLock::ReadLockState() != AdminLock::LockState::None)
+        return false;
+    email->clear();
+    password->clear();
+    return true;
+}
 
 namespace AdminLock {
+
+LockState ReadLockState()
+{
+    CRegKey product;
+    LSTATUS status = product.Open(HKEY_CURRENT_USER, ProfileKeys::ProductKey(), KEY_READ | ProfileKeys::kViewFlag);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return LockState::None;
+    if (status != ERROR_SUCCESS)
+        return LockState::Unreadable;
+    DWORD type = REG_NONE;
+    QByteArray stored;
+    status = product.QueryValue(CAdmin::ValueName(), &type, &stored);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return LockState::None;
+    if (status != ERROR_SUCCESS)
+        return LockState::Unreadable;
+    CAdmin admin;
+    if (!admin.Load())
+        return LockState::Unreadable;
+    return admin.m_password.isEmpty() ? LockState::None : LockState::Set;
+}
 
 Validation ValidateProfileDefinition(const QString& password, const QString& confirm)
 {

@@ -35,22 +35,30 @@ public:
 
 // The answers where nobody can type (no display, a script): a lock that is set stays closed,
 // and a first start defines the profile without a password, so there is no lock until
-// someone sets one in the settings editor.
+// someone sets one in the settings editor. A profile that is stored but cannot be read is
+// never defined again here: that would lift a lock nobody could see, so it waits for a
+// person at the desktop program.
 class CHeadlessAdminPrompts final : public IAdminPrompts {
 public:
     bool IsModalDialogShown() override { return false; }
     bool AskPassword(LoginForm, QString*) override { return false; }
-    bool DefineProfile(QString* email, QString* password) override
-    {
-        email->clear();
-        password->clear();
-        return true;
-    }
+    bool DefineProfile(QString* email, QString* password) override;
     bool ChangePassword(const CAdmin&, QString*) override { return false; }
     void ShowProfileCorrupted() override { }
 };
 
 namespace AdminLock {
+
+enum class LockState {
+    None, // no profile stored, or a profile without a password
+    Set, // a password guards the guarded commands
+    Unreadable, // a profile is stored (or may be) but cannot be read: treat it as locked
+};
+
+// Reads whether an administrator password is set without asking anything and without
+// writing. Only a record that is cleanly absent, or one that reads with an empty password,
+// gives None; any other failure to read gives Unreadable, never None.
+LockState ReadLockState();
 
 enum class Validation {
     Ok,

@@ -26,10 +26,20 @@ bool IsKeyName(const QString& name)
 
 bool CUser::Load(const QString& orgName, const QString& id, bool withPassword)
 {
+    return LoadFromKey(orgName, id, withPassword, true);
+}
+
+bool CUser::LoadExisting(const QString& orgName, const QString& id, bool withPassword)
+{
+    return LoadFromKey(orgName, id, withPassword, false);
+}
+
+bool CUser::LoadFromKey(const QString& orgName, const QString& id, bool withPassword, bool createKey)
+{
     Clear();
     if (UserKeys::IsKeyName(orgName) && UserKeys::IsKeyName(id)) {
         CEncryptedRegKey key;
-        if (key.Open(HKEY_CURRENT_USER, UserKeys::UserKey(orgName, id), true, ProfileKeys::kViewFlag)) {
+        if (key.Open(HKEY_CURRENT_USER, UserKeys::UserKey(orgName, id), createKey, ProfileKeys::kViewFlag)) {
             QString text;
             if (key.QueryValue(UserKeys::SignatureValue(), &text)) {
                 UserRecord::Parse(text, withPassword, this);

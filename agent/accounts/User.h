@@ -17,9 +17,15 @@ public:
     // key. The org name is always orgName, whatever the record's "ORG" line says. True when
     // id, user name, e-mail and (withPassword) password are all non-empty.
     virtual bool Load(const QString& orgName, const QString& id, bool withPassword);
+    // Load for an id that somebody typed: reads only, so a mistyped id leaves no empty key
+    // behind (which would list as an account and count toward the accounts' limit).
+    bool LoadExisting(const QString& orgName, const QString& id, bool withPassword);
     // Writes the key, its default value and the record. False unless id, e-mail and password
     // are set (the user name may be empty).
     virtual bool Save();
+
+private:
+    bool LoadFromKey(const QString& orgName, const QString& id, bool withPassword, bool createKey);
 };
 
 namespace UserKeys {

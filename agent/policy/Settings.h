@@ -59,8 +59,9 @@ public:
     bool LoadStoredPolicy();
     QString BuildPolicyDocument() const;
     // Stores the current values as the account's policy and reloads the stored values; tells
-    // the policy-changed handler when the text changed. Nothing without a current account.
-    void SavePolicy();
+    // the policy-changed handler when the text changed. False, with nothing stored, when there
+    // is no current account or the registry refuses the write.
+    bool SavePolicy();
     // LoadPolicy of every property from the document; false (nothing applied) when it does
     // not parse.
     bool ApplyPolicyDocument(const QString& document);

@@ -65,22 +65,23 @@ bool CSettings::LoadStoredPolicy()
     return true;
 }
 
-void CSettings::SavePolicy()
+bool CSettings::SavePolicy()
 {
     if (m_id.isEmpty() || !UserKeys::IsKeyName(m_id) || !UserKeys::IsKeyName(m_orgName))
-        return;
+        return false;
     const QString text = BuildPolicyDocument();
     CEncryptedRegKey key;
     if (!key.Open(HKEY_CURRENT_USER, UserKeys::UserKey(m_orgName, m_id), true, ProfileKeys::kViewFlag))
-        return;
+        return false;
     QString old;
     key.QueryValue(kPolicyValue, &old);
     if (!key.SetValue(kPolicyValue, text))
-        return;
+        return false;
     key.Close();
     LoadStoredPolicy();
     if (text != old && m_policyChanged)
         m_policyChanged();
+    return true;
 }
 
 QStringList CSettings::ListRestorePoints(const QString& network, const QString& id)

@@ -2,6 +2,7 @@
 
 #include "cli/ctl/CtlCommon.h"
 
+#include "agent/accounts/AdminCheck.h"
 #include "agent/accounts/Networks.h"
 
 #include <functional>
@@ -17,10 +18,15 @@ QString CanonicalNetwork(const QString& name)
     return QString();
 }
 
-int Fail(Io& io, const QString& message)
+int Fail(Io& io, const QString& message, int code)
 {
     io.err << "lumiveilctl: " << message << Qt::endl;
-    return kExitError;
+    return code;
+}
+
+int Fail(Io& io, const QString& message)
+{
+    return Fail(io, message, kExitError);
 }
 
 bool TakeOption(QStringList* args, const QString& name, QString* value, bool* present, QString* error)
@@ -53,27 +59,38 @@ bool TakeFlag(QStringList* args, const QString& name)
     return args->removeAll(name) > 0;
 }
 
-static void Usage(QTextStream& out)
+int CheckAdministratorLock(Io& io)
 {
-    out << "usage: lumiveilctl COMMAND ...\n"
-           "  register | unregister\n"
-           "  accounts\n"
-           "  add NETWORK EMAIL [--preset LEVEL]      (the password is read from standard input)\n"
-           "  review NETWORK ID [--only NAME,...]\n"
-           "  update NETWORK ID [--only NAME,...]\n"
-           "  scan\n"
-           "  policy NETWORK ID [--show | --preset LEVEL | --import FILE | --export FILE]\n"
-           "  presets NETWORK [LEVEL [--export FILE]]\n"
-           "  reports [--unread]\n"
-        << Qt::flush;
+    switch (AdminLock::ReadLockState()) {
+    case AdminLock::LockState::None:
+        return kExitOk;
+    case AdminLock::LockState::Set:
+        return Fail(io,
+            QStringLiteral("an administrator password is set and lumiveilctl cannot ask for it; "
+                           "use the desktop program for this"),
+            kExitLocked);
+    case AdminLock::LockState::Unreadable:
+        break;
+    }
+    return Fail(io,
+        QStringLiteral("the administrator password record cannot be read; reset it from the desktop program, "
+                       "which asks for a new administrator password"),
+        kExitLocked);
 }
 
-int RunCtl(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err)
+int RunCtl(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err, int inFd)
 {
-    Io io { in, out, err };
-    if (args.isEmpty() || args.front() == QLatin1String("--help") || args.front() == QLatin1String("help")) {
-        Usage(args.isEmpty() ? err : out);
-        return args.isEmpty() ? kExitError : kExitOk;
+    Io io { in, out, err, inFd };
+    if (args.isEmpty()) {
+        PrintUsage(err);
+        return kExitError;
+    }
+    // Asking for help wins wherever it stands, so that "lumiveilctl update -h" explains
+    // instead of running.
+    if (args.front() == QLatin1String("help") || args.contains(QLatin1String("--help"))
+        || args.contains(QLatin1String("-h"))) {
+        PrintUsage(out);
+        return kExitOk;
     }
     const QString command = args.front();
     const QStringList rest = args.mid(1);
@@ -86,8 +103,8 @@ int RunCtl(const QStringList& args, QTextStream& in, QTextStream& out, QTextStre
         { "unregister", [](Io& io, const QStringList& a) { return CmdRegister(io, a, true); } },
         { "accounts", CmdAccounts },
         { "add", CmdAdd },
-        { "review", [](Io& io, const QStringList& a) { return CmdRun(io, a, 1); } },
-        { "update", [](Io& io, const QStringList& a) { return CmdRun(io, a, 0); } },
+        { "review", [](Io& io, const QStringList& a) { return CmdRun(io, a, RunKind::Review); } },
+        { "update", [](Io& io, const QStringList& a) { return CmdRun(io, a, RunKind::Update); } },
         { "scan", CmdScan },
         { "policy", CmdPolicy },
         { "presets", CmdPresets },

@@ -34,6 +34,14 @@ bool ResolveLevel(Io& io, const QString& network, const QString& level, int* pre
     return true;
 }
 
+int FailToSave(Io& io, const QString& network, const QString& id)
+{
+    return Fail(io,
+        QStringLiteral("the policy of %1 %2 could not be saved (the registry refused the write); "
+                       "the stored policy is unchanged")
+            .arg(network, id));
+}
+
 } // namespace
 
 int CmdPolicy(Io& io, const QStringList& argsIn)
@@ -52,8 +60,12 @@ int CmdPolicy(Io& io, const QStringList& argsIn)
     const QString network = CanonicalNetwork(args[0]);
     if (network.isEmpty())
         return Fail(io, QStringLiteral("unknown network \"%1\"").arg(args[0]));
+    if (hasLevel || hasImport) {
+        if (const int locked = CheckAdministratorLock(io); locked != kExitOk)
+            return locked;
+    }
     CUser user;
-    if (!user.Load(network, args[1], false))
+    if (!user.LoadExisting(network, args[1], false))
         return Fail(io, QStringLiteral("no account %1 %2").arg(network, args[1]));
 
     Settings::CSettings settings;
@@ -75,14 +87,16 @@ int CmdPolicy(Io& io, const QStringList& argsIn)
             return kExitError;
         if (!settings.LoadPreset(presetId))
             return Fail(io, QStringLiteral("the preset %1 could not be loaded").arg(level));
-        settings.SavePolicy();
+        if (!settings.SavePolicy())
+            return FailToSave(io, network, user.m_id);
         io.out << "policy of " << network << ' ' << user.m_id << " set to \"" << level << "\"" << Qt::endl;
         return kExitOk;
     }
     if (hasImport) {
         if (!settings.ImportPolicy(importFile))
             return Fail(io, QStringLiteral("%1 is not a policy file").arg(importFile));
-        settings.SavePolicy();
+        if (!settings.SavePolicy())
+            return FailToSave(io, network, user.m_id);
         io.out << "policy of " << network << ' ' << user.m_id << " imported from " << importFile << Qt::endl;
         return kExitOk;
     }

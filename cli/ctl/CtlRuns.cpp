@@ -11,6 +11,7 @@
 
 #include "agent/accounts/AdminCheck.h"
 #include "agent/accounts/User.h"
+#include "agent/accounts/UserStore.h"
 
 namespace Ctl {
 
@@ -27,8 +28,11 @@ int Summarise(Io& io, const CRunSession& session)
         violations += job.violations;
         givenUp += job.failures;
     }
-    io.out << "summary: " << session.FinishedJobs().size() << " job(s), " << failed << " failed, " << violations
-           << " with violations, " << givenUp << " action(s) given up" << Qt::endl;
+    // A job stopped because its login kept failing never finished: it counts as failed.
+    const std::size_t stopped = session.GaveUpOnLogin() ? 1 : 0;
+    failed += int(stopped);
+    io.out << "summary: " << session.FinishedJobs().size() + stopped << " job(s), " << failed << " failed, "
+           << violations << " with violations, " << givenUp << " action(s) given up" << Qt::endl;
     return failed ? kExitRunFailed : kExitOk;
 }
 
@@ -59,9 +63,14 @@ int CmdAdd(Io& io, const QStringList& argsIn)
                     .arg(level, network, App::PolicyLevelNames(network).join(QStringLiteral(", "))));
     }
 
+    if (const int locked = CheckAdministratorLock(io); locked != kExitOk)
+        return locked;
+
     // The password comes from standard input only: never from the command line or the
     // environment, where other users and logs could read it.
-    const QString password = io.in.readLine();
+    QString password;
+    if (!ReadPassword(io, QStringLiteral("password for %1 at %2: ").arg(email, network), &password, &error))
+        return Fail(io, error);
     if (password.isEmpty())
         return Fail(io, QStringLiteral("no password on standard input"));
     if (!UserRecord::IsStorable(password))
@@ -81,8 +90,10 @@ int CmdAdd(Io& io, const QStringList& argsIn)
     CMainDlg& controller = session.Controller();
     // With no account stored yet, the agent's start has opened the chooser already.
     if (!session.Prompts().PendingTaken()) {
+        // Checked above already; this is the same gate the desktop's command passes.
         if (!AdminLock::CheckAdministrator(controller.AdminPrompts()))
-            return Fail(io, QStringLiteral("an administrator password is set; it cannot be given to lumiveilctl"));
+            return Fail(
+                io, QStringLiteral("an administrator password is set; it cannot be given to lumiveilctl"), kExitLocked);
         App::CAgent::Instance().Application().ReviewFlag() = 1;
         controller.LoginAs(0, 0);
     }
@@ -97,11 +108,13 @@ int CmdAdd(Io& io, const QStringList& argsIn)
     const CCtlPrompts& prompts = session.Prompts();
     io.out << "added " << prompts.AddedNetwork() << ' ' << prompts.AddedId() << " (" << prompts.AddedUserName()
            << ") with the policy \"" << App::PolicyLevels(network)[levelIndex].text << "\"" << Qt::endl;
+    // Nothing has reached the site yet; update is the command that applies a policy as it
+    // stands, widening included.
     io.out << "apply it with: lumiveilctl update " << prompts.AddedNetwork() << ' ' << prompts.AddedId() << Qt::endl;
     return kExitOk;
 }
 
-int CmdRun(Io& io, const QStringList& argsIn, int review)
+int CmdRun(Io& io, const QStringList& argsIn, RunKind kind)
 {
     QStringList args = argsIn;
     QString onlyText;
@@ -109,6 +122,7 @@ int CmdRun(Io& io, const QStringList& argsIn, int review)
     QString error;
     if (!TakeOption(&args, QStringLiteral("--only"), &onlyText, &hasOnly, &error))
         return Fail(io, error);
+    const bool review = kind == RunKind::Review;
     const char* name = review ? "review" : "update";
     if (args.size() != 2)
         return Fail(io, QStringLiteral("usage: %1 NETWORK ID [--only NAME,...]").arg(name));
@@ -130,15 +144,23 @@ int CmdRun(Io& io, const QStringList& argsIn, int review)
             return Fail(io, QStringLiteral("--only names no action"));
     }
 
+    if (!review) {
+        if (const int locked = CheckAdministratorLock(io); locked != kExitOk)
+            return locked;
+    }
     CUser user;
-    if (!user.Load(network, id, true))
+    if (!user.LoadExisting(network, id, true))
         return Fail(io, QStringLiteral("no account %1 %2").arg(network, id));
 
     CRunSession session(io, only);
     if (!session.Start(&error))
         return Fail(io, error);
     ScanJob job(network, id);
-    job.review = review;
+    job.review = review ? 1 : 0;
+    // An update is the person's own request, as the follow-up update of the desktop's
+    // session is: it applies the policy both ways. An unattended job (the scheduler's, and
+    // scan's) would only narrow.
+    job.followUp = review ? 0 : 1;
     io.out << (review ? "reviewing " : "updating ") << network << ' ' << id << " ("
            << (user.m_userName.isEmpty() ? user.m_email : user.m_userName) << ")" << Qt::endl;
     App::CAgent::Instance().Report().ResetLogSession();
@@ -152,6 +174,15 @@ int CmdScan(Io& io, const QStringList& args)
 {
     if (!args.isEmpty())
         return Fail(io, QStringLiteral("scan takes no arguments"));
+    if (const int locked = CheckAdministratorLock(io); locked != kExitOk)
+        return locked;
+    // Scan Now below queues exactly these; with none there is no agent to start.
+    std::vector<CUser> users;
+    LoadAllUsers(&users, false);
+    if (users.empty()) {
+        io.out << "no accounts to scan" << Qt::endl;
+        return kExitOk;
+    }
     CRunSession session(io);
     QString error;
     if (!session.Start(&error))

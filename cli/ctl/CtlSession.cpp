@@ -1,12 +1,51 @@
 #include "cli/ctl/CtlSession.h"
 
 #include "agent/app/Agent.h"
+#include "agent/app/AppStrings.h"
+#include "agent/app/FacebookApp.h"
 #include "agent/app/MainDlg.h"
 #include "agent/app/PolicyLevels.h"
+
+#include "agent/accounts/Networks.h"
+#include "agent/engine/ActionRegistry.h"
+#include "agent/policy/Settings.h"
 
 #include <QTimer>
 
 namespace Ctl {
+
+namespace {
+
+// A login that fails this many times in a row ends the session: the logins a person starts
+// (add's, and update's) retry for as long as the desktop's progress window lets someone cancel
+// them, and a shell has no such window. Four is the unattended job's first try and three
+// retries.
+constexpr int kLoginAttempts = 4;
+
+// What the job did to the site: scan's unattended updates only narrow.
+const char* JobKind(const ScanJob& job)
+{
+    if (job.review)
+        return "review";
+    return job.followUp ? "update" : "update (narrowing only)";
+}
+
+// The agent's application and settings objects live as long as the process. A command starts
+// from their state at load, as a new lumiveilctl process has it, so that a process that runs
+// several commands (the tests do) carries no run state from one to the next: the new-account
+// flag that add leaves, say, would turn a later update into a deferred one that never runs.
+void ResetToLoadState(App::CAgent& agent)
+{
+    agent.Application() = CFacebookApp();
+    Settings::CSettings& settings = agent.SettingsObject();
+    settings.ClearAccount();
+    settings.m_orgName.clear();
+    settings.m_newAccount = 0;
+    settings.m_newPolicy = 1;
+    settings.ResetAll();
+}
+
+} // namespace
 
 bool CCtlPrompts::ChooseAccount(int failed, int, App::LoginChoice* choice)
 {
@@ -87,6 +126,11 @@ CRunSession::~CRunSession()
 {
     if (m_started)
         App::CAgent::Instance().ReleaseObject();
+    if (m_lockTaken) {
+        App::CRunLock& lock = App::CAgent::Instance().RunLock();
+        lock.SetPinned(false);
+        lock.Release();
+    }
 }
 
 bool CRunSession::Start(QString* error)
@@ -100,30 +144,71 @@ bool CRunSession::Start(QString* error)
     options.hooks.jobFinished = [this](const ScanJob& job) {
         m_finished.push_back(job);
         const QString report = job.reportText.isEmpty() ? QString() : App::CAgent::Instance().Report().LastReportPath();
-        m_io.out << job.network << ' ' << job.id << ": " << (job.review ? "review" : "update") << ' '
-                 << (job.failed ? "FAILED" : "finished") << ", "
-                 << (job.violations ? "violations found" : "no violations") << ", " << job.failures
+        m_io.out << job.network << ' ' << job.id << ": " << JobKind(job) << ' ' << (job.failed ? "FAILED" : "finished")
+                 << ", " << (job.violations ? "violations found" : "no violations") << ", " << job.failures
                  << " action(s) given up"
                  << ", report: " << (report.isEmpty() ? QStringLiteral("none") : report) << Qt::endl;
+        if (!job.failureReason.isEmpty())
+            m_io.out << "  " << job.failureReason << Qt::endl;
     };
     options.hooks.queueFinished = [this] { Finish(); };
     options.hooks.phaseFinished = [this](int) {
         if (m_finishOnPhaseEnd)
             Finish();
     };
-    options.actionListener = [this](const App::ActionResult& result) {
-        if (!result.succeeded)
-            ++m_actionsFailed;
-        m_io.out << "  " << result.name << ": "
-                 << (result.succeeded ? (result.review ? "read" : "applied") : QStringLiteral("failed"))
-                 << (result.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(result.reason)) << Qt::endl;
-    };
+    options.actionListener = [this](const App::ActionResult& result) { OnActionResult(result); };
+    for (std::size_t i = 0; i < Networks::kNames.size(); ++i) {
+        const QStringList names = Engine::LoginActionNames(Networks::Name(i), false);
+        if (!names.isEmpty())
+            m_loginNames << App::LogName(names.front());
+    }
+    if (App::CAgent::Instance().IsCreated()) {
+        *error = QStringLiteral("the agent is already running in this process");
+        return false;
+    }
+    // One run at a time per user: the desktop program's agent waits while this command holds
+    // the lock, from its first job to its last.
+    App::CRunLock& lock = App::CAgent::Instance().RunLock();
+    QString holder;
+    if (!lock.TryAcquire(&holder)) {
+        *error = App::Strings::RunInProgress(holder);
+        return false;
+    }
+    lock.SetPinned(true);
+    m_lockTaken = true;
+    ResetToLoadState(App::CAgent::Instance());
     if (!App::CAgent::Instance().CreateObject(options)) {
         *error = QStringLiteral("the agent is already running in this process");
         return false;
     }
     m_started = true;
     return true;
+}
+
+void CRunSession::OnActionResult(const App::ActionResult& result)
+{
+    if (!result.succeeded)
+        ++m_actionsFailed;
+    m_io.out << "  " << result.name << ": "
+             << (result.succeeded ? (result.review ? "read" : "applied") : QStringLiteral("failed"))
+             << (result.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(result.reason)) << Qt::endl;
+    // Unattended jobs (scan's) have their own limit, after which the queue goes on.
+    if (!m_loginNames.contains(result.name) || Controller().IsUnattendedJob())
+        return;
+    m_loginFailuresInARow = result.succeeded ? 0 : m_loginFailuresInARow + 1;
+    if (m_loginFailuresInARow == kLoginAttempts)
+        GiveUpOnLogin();
+}
+
+void CRunSession::GiveUpOnLogin()
+{
+    m_gaveUpOnLogin = true;
+    m_io.err << "lumiveilctl: the login failed " << kLoginAttempts << " times in a row; giving up" << Qt::endl;
+    // Stopped from the event loop, once the engine has finished reporting the attempt.
+    QTimer::singleShot(0, &m_loop, [this] {
+        Controller().StopRunningTasks();
+        Finish();
+    });
 }
 
 CMainDlg& CRunSession::Controller()

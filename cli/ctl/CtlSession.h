@@ -6,6 +6,7 @@
 
 #include "cli/ctl/CtlCommon.h"
 
+#include "agent/app/ActionLogAdapter.h"
 #include "agent/app/RunPrompts.h"
 #include "agent/app/ScanJob.h"
 
@@ -89,8 +90,13 @@ public:
 
     const std::vector<ScanJob>& FinishedJobs() const { return m_finished; }
     int ActionsFailed() const { return m_actionsFailed; }
+    // True when the session stopped a job whose login kept failing.
+    bool GaveUpOnLogin() const { return m_gaveUpOnLogin; }
 
 private:
+    void OnActionResult(const App::ActionResult& result);
+    void GiveUpOnLogin();
+
     Io& m_io;
     QStringList m_only;
     CCtlPrompts m_prompts;
@@ -101,6 +107,11 @@ private:
     bool m_finishOnPhaseEnd = false;
     std::vector<ScanJob> m_finished;
     int m_actionsFailed = 0;
+    QStringList m_loginNames; // log names of the networks' login actions
+    int m_loginFailuresInARow = 0;
+    bool m_gaveUpOnLogin = false;
+    // This session holds the user's run lock (pinned) until it ends.
+    bool m_lockTaken = false;
 };
 
 } // namespace Ctl

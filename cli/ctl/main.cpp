@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -13,5 +14,5 @@ int main(int argc, char** argv)
     QTextStream in(stdin);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return Ctl::RunCtl(args, in, out, err);
+    return Ctl::RunCtl(args, in, out, err, STDIN_FILENO);
 }

@@ -1,10 +1,14 @@
-// lumiveilctl against the sandbox's Facebook with real headless Chromium: add an account with
-// a preset, apply it, review it, scan everything; the reports and the CSV logs are checked.
+// lumiveilctl against the sandbox's Facebook with real headless Chromium: an account whose
+// settings are wide open is added with a preset, reviewed (violations), updated with the
+// command add prints, reviewed again (none); then a wider policy is left alone by a scan and
+// applied by an update. The site's state, the reports and the CSV logs are checked.
 
 #include "../sandbox/SandboxProcess.h"
 #include "CtlRunner.h"
 
 #include "agent/app/AgentActions.h"
+
+#include "agent/accounts/User.h"
 #include "agent/engine/ActionRegistry.h"
 #include "agent/policy/Settings.h"
 
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -37,18 +42,38 @@ QStringList Files(const QString& folder, const QString& pattern)
     return QDir(folder).entryList({ pattern }, QDir::Files, QDir::Name);
 }
 
-TEST(CtlEndToEnd, AddUpdateReviewScanAgainstTheSandbox)
+// An audience section is completed to an object with its value; other settings are plain.
+std::string SiteValue(const SandboxTest::SandboxProcess& sandbox, const char* key)
+{
+    const QJsonValue value = sandbox.settings(QStringLiteral("100001")).value(QLatin1String(key));
+    return (
+        value.isObject() ? value.toObject().value(QStringLiteral("value")).toString() : value.toVariant().toString())
+        .toStdString();
+}
+
+// The report path of the job line "<network> <id>: review finished, ..., report: PATH".
+QString ReportOf(const QString& out)
+{
+    return out.section(QStringLiteral(", report: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+TEST(CtlEndToEnd, AddReviewUpdateReviewScanAgainstTheSandbox)
 {
     if (!AgentCanLogIntoFacebook())
         GTEST_SKIP() << "the agent has no Facebook login action yet";
 
     LumiveilTest::TestEnvironment env;
     Platform::RegistryResetForTesting();
+    // The account starts wide open: everything the recommended level narrows is public.
     SandboxTest::SandboxProcess sandbox(QJsonDocument::fromJson(R"({"accounts":[{"id":"100001",)"
                                                                 R"("email":"demo@example.com","password":"demo-pw",)"
-                                                                R"("name":"Demo User","username":"demo.user"}]})")
+                                                                R"("name":"Demo User","username":"demo.user",)"
+                                                                R"("settings":{"composer":"public","follow":"public",)"
+                                                                R"("findemail":"everyone","findphone":"everyone",)"
+                                                                R"("canfriend":"everyone","publicSearch":true}}]})")
                                             .object());
     ASSERT_TRUE(sandbox.started());
+    ASSERT_EQ(SiteValue(sandbox, "follow"), "public");
     const QString facebook
         = sandbox.firstLines().section(QStringLiteral("site Facebook "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
     ASSERT_FALSE(facebook.isEmpty());
@@ -71,24 +96,53 @@ TEST(CtlEndToEnd, AddUpdateReviewScanAgainstTheSandbox)
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(Ctl({ "accounts" }).out.contains(QStringLiteral("no accounts")));
 
+    // Adding stores the policy and leaves the site alone.
     r = Ctl({ "add", "Facebook", "demo@example.com", "--preset", "recommended" }, QStringLiteral("demo-pw\n"));
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("added Facebook 100001 (Demo User)")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("demo-pw")));
     EXPECT_TRUE(Ctl({ "accounts" }).out.contains(QStringLiteral("Facebook\t100001\tDemo User\tdemo@example.com")));
+    EXPECT_EQ(SiteValue(sandbox, "follow"), "public") << r.out.toStdString();
+    const QString applyLine = r.out.section(QStringLiteral("apply it with: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QStringList apply = applyLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(apply.value(0), QStringLiteral("lumiveilctl")) << r.out.toStdString();
+    apply.removeFirst();
 
-    r = Ctl({ "update", "Facebook", "100001" });
-    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral(": applied"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s), 0 failed")));
-
+    // The review finds the wide settings and says so in its report.
     r = Ctl({ "review", "Facebook", "100001" });
     EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral(": read"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("review finished, violations found"))) << r.out.toStdString();
+    const QString firstReport = ReportOf(r.out);
+    EXPECT_TRUE(QFile::exists(firstReport)) << firstReport.toStdString();
 
+    // The command add printed is the one that applies the policy.
+    r = Ctl(apply);
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral(": applied"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s), 0 failed")));
+    EXPECT_EQ(SiteValue(sandbox, "follow"), "friends") << r.out.toStdString();
+    EXPECT_EQ(SiteValue(sandbox, "findemail"), "friends") << r.out.toStdString();
+    EXPECT_EQ(SiteValue(sandbox, "composer"), "friends") << r.out.toStdString();
+
+    r = Ctl({ "review", "Facebook", "100001" });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("review finished, no violations"))) << r.out.toStdString();
+    EXPECT_NE(ReportOf(r.out), firstReport);
+
+    // A wider policy: the scan (an unattended job) leaves narrower settings as they are, the
+    // person's update widens them.
+    ASSERT_EQ(Ctl({ "policy", "Facebook", "100001", "--preset", "minimal" }).code, 0);
     r = Ctl({ "scan" });
     EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s)")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("update (narrowing only)"))) << r.out.toStdString();
+    EXPECT_EQ(SiteValue(sandbox, "follow"), "friends") << r.out.toStdString();
+    EXPECT_EQ(SiteValue(sandbox, "findemail"), "friends") << r.out.toStdString();
+    r = Ctl({ "update", "Facebook", "100001", "--only", "WhoCanFollowMe,WhoCanLookYouUpByEmail" });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(SiteValue(sandbox, "follow"), "public") << r.out.toStdString();
+    EXPECT_EQ(SiteValue(sandbox, "findemail"), "friends_of_friends") << r.out.toStdString();
 
     // The runs left reports that the notifications list can read back.
     const QStringList reports = Files(Platform::ReportsFolder(), QStringLiteral("*.htm"));
@@ -105,6 +159,43 @@ TEST(CtlEndToEnd, AddUpdateReviewScanAgainstTheSandbox)
     EXPECT_TRUE(log.contains(QStringLiteral(",read,succeeded,")));
     EXPECT_FALSE(log.contains(QStringLiteral("demo-pw")));
     EXPECT_GE(Files(Platform::CsvLogFolder(), QStringLiteral("*.csv")).size(), 2);
+
+    Ctl({ "unregister" });
+    qunsetenv("LUMIVEIL_INSTALL_DIR");
+    Platform::RegistryResetForTesting();
+}
+
+// A person's update retries its login as long as someone could cancel it; from a shell
+// nobody can, so the command gives up after a bounded number of attempts and fails.
+TEST(CtlEndToEnd, UpdateOfASiteThatDoesNotAnswerGivesUp)
+{
+    if (!AgentCanLogIntoFacebook())
+        GTEST_SKIP() << "the agent has no Facebook login action yet";
+    LumiveilTest::TestEnvironment env;
+    Platform::RegistryResetForTesting();
+    {
+        CUser user;
+        user.m_orgName = QStringLiteral("Facebook");
+        user.m_id = QStringLiteral("100001");
+        user.m_userName = QStringLiteral("Demo User");
+        user.m_email = QStringLiteral("demo@example.com");
+        user.m_password = QStringLiteral("demo-pw");
+        ASSERT_TRUE(user.Save());
+        // Port 9 (discard) on loopback: nothing listens there.
+        Platform::CRegKey sites;
+        ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
+            Platform::ERROR_SUCCESS);
+        ASSERT_EQ(sites.SetStringValue(QStringLiteral("Facebook"), QStringLiteral("http://facebook.localhost:9")),
+            Platform::ERROR_SUCCESS);
+    }
+    qputenv("LUMIVEIL_INSTALL_DIR", LumiveilTest::TestEnvironment::buildBinDir().toUtf8());
+    ASSERT_EQ(Ctl({ "register" }).code, 0);
+
+    const Result r = Ctl({ "update", "Facebook", "100001" });
+    EXPECT_EQ(r.code, Ctl::kExitRunFailed) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("Login: failed")), 4) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("the login failed 4 times in a row; giving up"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s), 1 failed"))) << r.out.toStdString();
 
     Ctl({ "unregister" });
     qunsetenv("LUMIVEIL_INSTALL_DIR");

@@ -17,21 +17,27 @@ struct Result {
     QString err;
 };
 
-inline Result Ctl(const QStringList& args, const QString& input = QString())
+// in reads the file descriptor inFd (as lumiveilctl's standard input), or no file at all.
+inline Result Ctl(const QStringList& args, QTextStream& in, int inFd = -1)
 {
-    QString inText = input;
     QString outText;
     QString errText;
-    QTextStream in(&inText);
     QTextStream out(&outText);
     QTextStream err(&errText);
     Result r;
-    r.code = Ctl::RunCtl(args, in, out, err);
+    r.code = Ctl::RunCtl(args, in, out, err, inFd);
     out.flush();
     err.flush();
     r.out = outText;
     r.err = errText;
     return r;
+}
+
+inline Result Ctl(const QStringList& args, const QString& input = QString())
+{
+    QString inText = input;
+    QTextStream in(&inText);
+    return Ctl(args, in);
 }
 
 } // namespace CtlRun

@@ -1,20 +1,25 @@
-// lumiveilctl's commands, run in-process: arguments and errors, accounts, policies, presets,
-// reports and registration.
+// lumiveilctl's commands, run in-process: help, arguments and errors, accounts, policies,
+// presets, reports and registration.
 
-#include "CtlRunner.h"
+#include "CtlFixture.h"
 
-#include "agent/accounts/User.h"
+#include "agent/app/Agent.h"
+#include "agent/app/AgentActions.h"
+#include "agent/app/PolicyLevels.h"
+#include "agent/app/RunLock.h"
+
+#include "agent/accounts/Networks.h"
 #include "agent/policy/Settings.h"
 
 #include "platform/paths/Paths.h"
-#include "platform/registry/Registry.h"
-#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,24 +32,7 @@ QString Comparable(const QByteArray& utf16)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
 }
 
-class CtlTest : public ::testing::Test {
-protected:
-    void SetUp() override { Platform::RegistryResetForTesting(); }
-    void TearDown() override { Platform::RegistryResetForTesting(); }
-
-    static void SaveAccount(const QString& network, const QString& id)
-    {
-        CUser user;
-        user.m_orgName = network;
-        user.m_id = id;
-        user.m_userName = QStringLiteral("Demo User");
-        user.m_email = QStringLiteral("demo@example.com");
-        user.m_password = QStringLiteral("pw");
-        ASSERT_TRUE(user.Save());
-    }
-
-    LumiveilTest::TestEnvironment m_env;
-};
+using CtlTest = CtlFixture;
 
 TEST_F(CtlTest, ErrorsAreOneLineAndNonZero)
 {
@@ -74,8 +62,99 @@ TEST_F(CtlTest, ErrorsAreOneLineAndNonZero)
         const Result r = Ctl(c.args, c.input);
         EXPECT_NE(r.code, 0) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
-        if (!c.args.isEmpty())
+        if (!c.args.isEmpty()) {
             EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+        }
+    }
+}
+
+// The lines of the usage text below the network's own heading, up to the next heading.
+QString NetworkSection(const QString& usage, const QString& network)
+{
+    const qsizetype start = usage.indexOf(QStringLiteral("\n  %1\n").arg(network));
+    if (start < 0)
+        return QString();
+    const qsizetype body = start + network.size() + 4;
+    qsizetype end = usage.size();
+    for (std::size_t i = 0; i < Networks::kNames.size(); ++i) {
+        const qsizetype next = usage.indexOf(QStringLiteral("\n  %1\n").arg(Networks::Name(i)), body);
+        if (next >= 0 && next < end)
+            end = next;
+    }
+    const qsizetype exitCodes = usage.indexOf(QStringLiteral("\nExit codes:"), body);
+    if (exitCodes >= 0 && exitCodes < end)
+        end = exitCodes;
+    return usage.mid(body, end - body);
+}
+
+// The words of "    label: a, b," lines and their continuation lines, in order.
+QStringList ListedNames(const QString& section, const QString& label)
+{
+    QStringList names;
+    bool inList = false;
+    for (const QString& line : section.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(label + QLatin1Char(':'))) {
+            inList = true;
+            names += trimmed.mid(label.size() + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else if (inList && line.startsWith(QStringLiteral("      ")) && !trimmed.contains(QLatin1Char(':'))) {
+            names += trimmed.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        } else {
+            inList = false;
+        }
+    }
+    for (QString& name : names)
+        name = name.trimmed();
+    return names;
+}
+
+TEST_F(CtlTest, HelpAnywhereExplainsEverythingAndRunsNothing)
+{
+    const Result help = Ctl({ "--help" });
+    ASSERT_EQ(help.code, Ctl::kExitOk);
+    EXPECT_TRUE(help.err.isEmpty());
+    const QString& usage = help.out;
+
+    // Wherever the flag stands, the same text, and the command itself does not run: no
+    // account lookup, no password read, no lock check.
+    const QStringList asked[] = { { "-h" }, { "help" }, { "update", "Facebook", "404", "-h" },
+        { "add", "Facebook", "a@example.com", "--help" }, { "scan", "-h" }, { "policy", "-h", "Facebook" } };
+    for (const QStringList& args : asked) {
+        const Result r = Ctl(args, QStringLiteral("pw\n"));
+        EXPECT_EQ(r.code, Ctl::kExitOk) << args.join(' ').toStdString();
+        EXPECT_EQ(r.out, usage) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+
+    for (const char* command :
+        { "register", "unregister", "accounts", "add", "review", "update", "scan", "policy", "presets", "reports" })
+        EXPECT_TRUE(usage.contains(QStringLiteral("\n  %1").arg(QLatin1String(command)))) << command;
+    // What scan and update do to the site is told apart.
+    EXPECT_TRUE(usage.contains(QStringLiteral("A scan only narrows settings")));
+    EXPECT_TRUE(usage.contains(QStringLiteral("Apply the account's policy to the site both ways")));
+
+    // Each network with exactly the levels --preset takes and the actions --only takes.
+    for (std::size_t i = 0; i < Networks::kNames.size(); ++i) {
+        const QString network = Networks::Name(i);
+        SCOPED_TRACE(network.toStdString());
+        const QString section = NetworkSection(usage, network);
+        ASSERT_FALSE(section.isEmpty());
+        EXPECT_EQ(ListedNames(section, QStringLiteral("levels")), App::PolicyLevelNames(network));
+        const QStringList actions = App::SettingsActionLogNames(network);
+        if (actions.isEmpty()) {
+            EXPECT_TRUE(section.contains(QStringLiteral("actions: none in this build")));
+        } else {
+            EXPECT_EQ(ListedNames(section, QStringLiteral("actions")), actions);
+        }
+    }
+    EXPECT_FALSE(App::SettingsActionLogNames(QStringLiteral("Facebook")).isEmpty());
+
+    // Every exit code the commands return, each on its own line with its meaning.
+    for (int code : { Ctl::kExitOk, Ctl::kExitRunFailed, Ctl::kExitError, Ctl::kExitLocked }) {
+        const qsizetype at
+            = usage.indexOf(QStringLiteral("\n  %1  ").arg(code), usage.indexOf(QStringLiteral("Exit codes:")));
+        ASSERT_GE(at, 0) << code;
+        EXPECT_GT(usage.indexOf(QLatin1Char('\n'), at + 1) - at, 20) << "exit code " << code << " has no meaning";
     }
 }
 
@@ -237,6 +316,30 @@ TEST_F(CtlTest, RegisterAndUnregisterTheAgentAndTheBrowserHost)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("-RegServer\n-UnregServer\n"));
     qunsetenv("LUMIVEIL_INSTALL_DIR");
+}
+
+} // namespace
+
+namespace {
+
+// Another run of this user holds the run lock (the desktop program's agent, another
+// lumiveilctl): a command that would log in refuses at once and names the holder, and the
+// account and its policy stay as they were.
+TEST_F(CtlFixture, ACommandThatRunsWaitsForNobodyAndNamesTheRunInProgress)
+{
+    SaveAccount(QStringLiteral("Facebook"), QStringLiteral("100001"));
+    App::CRunLock otherRun;
+    ASSERT_TRUE(otherRun.TryAcquire());
+    for (const QStringList& args : { QStringList { "review", "Facebook", "100001" },
+             QStringList { "update", "Facebook", "100001" }, QStringList { "scan" } }) {
+        const CtlRun::Result r = CtlRun::Ctl(args);
+        EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Another Lumiveil run is in progress (process %1").arg(::getpid())))
+            << r.err.toStdString();
+    }
+    otherRun.Release();
+    EXPECT_TRUE(App::CAgent::Instance().RunLock().TryAcquire()) << "the commands left the lock free";
+    App::CAgent::Instance().RunLock().Release();
 }
 
 } // namespace

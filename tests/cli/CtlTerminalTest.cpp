@@ -1,0 +1,138 @@
+// The password prompt of add on a terminal: a pseudo-terminal stands in for the person's, and
+// a typist thread plays the person.
+
+#include "CtlFixture.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using CtlRun::Result;
+
+// Both ends of a pseudo-terminal with the usual line discipline (echo on, lines edited).
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
+        termios mode {};
+        if (m_slave >= 0 && ::tcgetattr(m_slave, &mode) == 0) {
+            mode.c_lflag |= ECHO | ICANON;
+            ::tcsetattr(m_slave, TCSANOW, &mode);
+        }
+    }
+    ~PseudoTerminal()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    bool Ready() const { return m_slave >= 0; }
+    int Master() const { return m_master; }
+    int Slave() const { return m_slave; }
+    bool EchoOn() const
+    {
+        termios mode {};
+        return ::tcgetattr(m_slave, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
+    }
+    char KillCharacter() const
+    {
+        termios mode {};
+        return ::tcgetattr(m_slave, &mode) == 0 ? char(mode.c_cc[VKILL]) : '\x15';
+    }
+
+    // What the terminal shows, read until text appears or nothing more comes within
+    // timeoutMs.
+    QByteArray ReadShown(const QByteArray& until, int timeoutMs)
+    {
+        QByteArray shown;
+        while (until.isEmpty() || !shown.contains(until)) {
+            pollfd ready { m_master, POLLIN, 0 };
+            if (::poll(&ready, 1, timeoutMs) <= 0)
+                break;
+            char buffer[256];
+            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            shown.append(buffer, got);
+        }
+        return shown;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
+
+TEST_F(CtlFixture, PasswordTypedOnATerminalIsNotEchoedAndEchoComesBack)
+{
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.Ready());
+    ASSERT_TRUE(terminal.EchoOn());
+
+    // The person waits for the prompt, then types a password, thinks better of it, erases the
+    // line and presses Enter: the command reads an empty line and stops before any login.
+    bool echoWhileTyping = true;
+    QByteArray shownBeforeTyping;
+    std::thread person([&] {
+        shownBeforeTyping = terminal.ReadShown("password for new@example.com at Facebook: ", 30000);
+        echoWhileTyping = terminal.EchoOn();
+        const QByteArray typed = QByteArray("secret-typed") + terminal.KillCharacter() + '\n';
+        [[maybe_unused]] const ssize_t written = ::write(terminal.Master(), typed.constData(), size_t(typed.size()));
+    });
+    // Standard input as lumiveilctl's main opens it: a stream over a FILE.
+    FILE* input = ::fdopen(::dup(terminal.Slave()), "r");
+    ASSERT_NE(input, nullptr);
+    Result r;
+    {
+        QTextStream in(input);
+        r = CtlRun::Ctl({ "add", "Facebook", "new@example.com" }, in, terminal.Slave());
+    }
+    person.join();
+    ::fclose(input);
+
+    EXPECT_TRUE(shownBeforeTyping.endsWith("password for new@example.com at Facebook: "))
+        << shownBeforeTyping.toStdString();
+    EXPECT_FALSE(echoWhileTyping);
+    const QByteArray shownAfter = terminal.ReadShown(QByteArray(), 200);
+    EXPECT_FALSE(shownAfter.contains("secret")) << shownAfter.toStdString();
+    // The prompt stays on the terminal: standard output and error carry no trace of it.
+    EXPECT_FALSE(r.out.contains(QStringLiteral("password for")));
+    EXPECT_EQ(r.code, Ctl::kExitError);
+    EXPECT_EQ(r.err, QStringLiteral("lumiveilctl: no password on standard input\n"));
+    // The failure path gave the echo back.
+    EXPECT_TRUE(terminal.EchoOn());
+}
+
+TEST_F(CtlFixture, PasswordFromAPipeIsReadWithoutPromptOrTerminalChanges)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::write(pipeEnds[1], "\n", 1), 1);
+    ::close(pipeEnds[1]);
+    FILE* input = ::fdopen(pipeEnds[0], "r");
+    ASSERT_NE(input, nullptr);
+    Result r;
+    {
+        QTextStream in(input);
+        r = CtlRun::Ctl({ "add", "Facebook", "new@example.com" }, in, pipeEnds[0]);
+    }
+    ::fclose(input);
+    EXPECT_EQ(r.code, Ctl::kExitError);
+    EXPECT_EQ(r.err, QStringLiteral("lumiveilctl: no password on standard input\n"));
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+} // namespace
