@@ -43,9 +43,6 @@ public:
     // The browser window that takes real mouse clicks (the view's host); 0 when none.
     long BrowserWindow() const;
 
-    IRunController& Controller() const { return m_controller; }
-    const Settings::CSettings& SettingsObject() const { return m_settings; }
-
 private:
     IRunController& m_controller;
     const Settings::CSettings& m_settings;
