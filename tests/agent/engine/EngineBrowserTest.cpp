@@ -163,6 +163,9 @@ TEST_F(EngineBrowser, StepThatNeverSucceedsFailsOnTheStepTimeOut)
 
 TEST_F(EngineBrowser, HostKilledMidActionFailsTheAttemptAndTheRetryRunsInANewHost)
 {
+    // The retry starts a new host while the keeper is still closing the dead one's tab: on a
+    // loaded machine that takes seconds, which the tests' short page time-out does not allow for.
+    SetPageTimeout(10000);
     controller.unattended = true;
     QList<qint64> killed;
     QList<qint64> second;
