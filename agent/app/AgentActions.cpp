@@ -54,12 +54,24 @@ void FilterActions(const Engine::CActionRegistry& full, const QStringList& only,
     }
 }
 
-QStringList SettingsActionLogNames(const QString& network)
+namespace {
+QStringList LogNames(const QStringList& classNames)
 {
     QStringList names;
-    for (const QString& name : Engine::SettingsActionNames(network, true))
+    for (const QString& name : classNames)
         names << LogName(name);
     return names;
+}
+} // namespace
+
+QStringList SettingsActionLogNames(const QString& network)
+{
+    return LogNames(Engine::SettingsActionNames(network, true));
+}
+
+QStringList LoginActionLogNames(const QString& network)
+{
+    return LogNames(Engine::LoginActionNames(network, true));
 }
 
 } // namespace App

@@ -29,5 +29,8 @@ void FilterActions(const Engine::CActionRegistry& full, const QStringList& only,
 
 // The log names of a network's settings actions, in queue order (review mode's list).
 QStringList SettingsActionLogNames(const QString& network);
+// The log names of a network's login phase, in queue order (review mode's list, the longer
+// one); the first is the login action itself.
+QStringList LoginActionLogNames(const QString& network);
 
 } // namespace App

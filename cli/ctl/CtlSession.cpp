@@ -1,13 +1,13 @@
 #include "cli/ctl/CtlSession.h"
 
 #include "agent/app/Agent.h"
+#include "agent/app/AgentActions.h"
 #include "agent/app/AppStrings.h"
 #include "agent/app/FacebookApp.h"
 #include "agent/app/MainDlg.h"
 #include "agent/app/PolicyLevels.h"
 
 #include "agent/accounts/Networks.h"
-#include "agent/engine/ActionRegistry.h"
 #include "agent/policy/Settings.h"
 
 #include <QTimer>
@@ -158,9 +158,9 @@ bool CRunSession::Start(QString* error)
     };
     options.actionListener = [this](const App::ActionResult& result) { OnActionResult(result); };
     for (std::size_t i = 0; i < Networks::kNames.size(); ++i) {
-        const QStringList names = Engine::LoginActionNames(Networks::Name(i), false);
+        const QStringList names = App::LoginActionLogNames(Networks::Name(i));
         if (!names.isEmpty())
-            m_loginNames << App::LogName(names.front());
+            m_loginNames << names.front();
     }
     if (App::CAgent::Instance().IsCreated()) {
         *error = QStringLiteral("the agent is already running in this process");

@@ -16,7 +16,9 @@ protected:
     void SetUp() override { Platform::RegistryResetForTesting(); }
     void TearDown() override { Platform::RegistryResetForTesting(); }
 
-    static void SaveAccount(const QString& network, const QString& id)
+public:
+    // Stores a complete account; false when the store refuses it.
+    static bool StoreAccount(const QString& network, const QString& id)
     {
         CUser user;
         user.m_orgName = network;
@@ -24,8 +26,11 @@ protected:
         user.m_userName = QStringLiteral("Demo User");
         user.m_email = QStringLiteral("demo@example.com");
         user.m_password = QStringLiteral("pw");
-        ASSERT_TRUE(user.Save());
+        return user.Save();
     }
+
+protected:
+    static void SaveAccount(const QString& network, const QString& id) { ASSERT_TRUE(StoreAccount(network, id)); }
 
     LumiveilTest::TestEnvironment m_env;
 };

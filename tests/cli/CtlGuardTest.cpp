@@ -203,13 +203,7 @@ int PolicyChangesOnAReadOnlyHive(const QString& policyFile)
 {
     int wrong = 0;
     RegistryResetForTesting();
-    CUser user;
-    user.m_orgName = kFacebook;
-    user.m_id = kStoredId;
-    user.m_userName = QStringLiteral("Demo User");
-    user.m_email = QStringLiteral("demo@example.com");
-    user.m_password = QStringLiteral("pw");
-    if (!user.Save())
+    if (!CtlFixture::StoreAccount(kFacebook, kStoredId))
         return 1;
     if (Ctl({ "policy", "Facebook", kStoredId, "--preset", "maximum" }).code != Ctl::kExitOk)
         wrong |= 2;

@@ -2,6 +2,7 @@
 
 #include "agent/app/ActionLogAdapter.h"
 #include "agent/app/Agent.h"
+#include "agent/app/AgentActions.h"
 #include "agent/app/MainDlg.h"
 #include "agent/app/RunPrompts.h"
 
@@ -23,17 +24,6 @@ namespace {
 
 const QString kNetwork = QStringLiteral("Facebook");
 const QString kAliceId = QStringLiteral("100001");
-
-bool IsLoginAction(const QString& logName)
-{
-    for (bool review : { true, false }) {
-        for (const QString& name : Engine::LoginActionNames(kNetwork, review)) {
-            if (App::LogName(name) == logName)
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -115,7 +105,7 @@ bool CFacebookRunner::Run(const QStringList& names, int reviewMode, int timeoutM
     };
     options.hooks.queueFinished = [&ended] { ended = true; };
     options.actionListener = [this](const App::ActionResult& result) {
-        if (IsLoginAction(result.name))
+        if (App::LoginActionLogNames(kNetwork).contains(result.name))
             return;
         log.results << QStringLiteral("C%1:%2:%3").arg(result.name).arg(result.succeeded ? 1 : 0).arg(result.reason);
         if (!result.succeeded && log.onFailure)
