@@ -190,4 +190,12 @@ int BrowserHostNavigationCount(IBrowserHost* host)
     return int(value.toInt());
 }
 
+QString BrowserHostTopFrameUrl(IBrowserHost* host)
+{
+    CVariant value;
+    if (!host || FAILED(host->Invoke(kTopFrameUrl, Platform::Com::DISPATCH_PROPERTYGET, {}, &value)))
+        return QString();
+    return value.toString();
+}
+
 } // namespace BrowserHost

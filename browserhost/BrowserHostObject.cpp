@@ -40,6 +40,14 @@ QString CBrowserHostObject::readyState()
     return state;
 }
 
+QString CBrowserHostObject::topFrameUrl()
+{
+    QString url;
+    if (!m_dom || !m_dom->Tab().HasDocument() || !m_dom->Tab().TopFrameUrl(&url))
+        return QString();
+    return url;
+}
+
 std::int32_t CBrowserHostObject::handle(int kind) const
 {
     return std::int32_t(((::getpid() & 0x3FFF) << 16) | ((m_index & 0x3FFF) << 2) | kind);
@@ -73,6 +81,11 @@ HRESULT CBrowserHostObject::Invoke(DISPID id, WORD, const QList<CVariant>& args,
     if (id == kReadyState) {
         if (result)
             *result = CVariant(readyState());
+        return S_OK;
+    }
+    if (id == kTopFrameUrl) {
+        if (result)
+            *result = CVariant(topFrameUrl());
         return S_OK;
     }
     if (id == kNavigationCount) {

@@ -42,6 +42,8 @@ private:
     // The page's readyState as the page reports it; "uninitialized" before a requested
     // navigation has begun or when there is no document.
     QString readyState();
+    // The top frame's address from the browser's frame tree; empty without a document.
+    QString topFrameUrl();
 
     Platform::Com::CModuleLock m_lock;
     CBrowserWorker m_worker;

@@ -10,7 +10,9 @@ namespace BrowserHost {
 
 namespace {
 const QString kBlank = QStringLiteral("about:blank");
-}
+// The longest readyState taken from a page ("uninitialized" and the rest are shorter).
+constexpr qsizetype kMaxReadyStateLength = 32;
+} // namespace
 
 std::shared_ptr<CBrowserTab> CBrowserTab::Open(QString* error)
 {
@@ -31,6 +33,10 @@ std::shared_ptr<CBrowserTab> CBrowserTab::Open(QString* error)
         if (!tab->call(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), kBlank } }, &result, error))
             continue;
         tab->m_target = result.value(QLatin1String("targetId")).toString();
+        tab->m_world = std::make_unique<CIsolatedWorld>(
+            tab->m_target, [raw](const QString& method, const QJsonObject& params, QJsonObject* reply) {
+                return raw->call(method, params, reply);
+            });
         if (!tab->call(QStringLiteral("Target.attachToTarget"),
                 { { QStringLiteral("targetId"), tab->m_target }, { QStringLiteral("flatten"), true } }, &result, error))
             continue;
@@ -91,6 +97,8 @@ void CBrowserTab::onEvent(const QString& method, const QJsonObject& params, cons
         if (!frame.contains(QLatin1String("parentId"))) {
             m_pending = false;
             m_hasDocument = true;
+            if (m_world)
+                m_world->DocumentChanged();
         }
     } else if (method == QLatin1String("Inspector.detached") || method == QLatin1String("Target.detachedFromTarget")) {
         m_cdp->Close();
@@ -119,9 +127,9 @@ bool CBrowserTab::SetLocation(const QString& url)
               .arg(QString::fromUtf8(QJsonDocument(QJsonArray { url }).toJson(QJsonDocument::Compact))
                        .mid(1)
                        .chopped(1));
+    // Set from the host's world: the page's scripts cannot catch or redirect it there.
     const bool set
-        = call(QStringLiteral("Runtime.evaluate"), { { QStringLiteral("expression"), expression } }, &evaluated)
-        && !evaluated.contains(QLatin1String("exceptionDetails"));
+        = m_world->Evaluate(expression, &evaluated) && !evaluated.contains(QLatin1String("exceptionDetails"));
     if (!set)
         m_pending = false;
     return set;
@@ -171,31 +179,49 @@ bool CBrowserTab::ReadyState(QString* state)
         *state = QStringLiteral("uninitialized");
         return true;
     }
+    // The state as the page reports it is a value of the page's own world (a page may report
+    // "Complete"), so this one property is read there, by value and converted by nothing of
+    // the page's; whatever is not a short text is no state.
     QJsonObject result;
     if (!call(QStringLiteral("Runtime.evaluate"),
-            { { QStringLiteral("expression"), QStringLiteral("String(document.readyState)") },
+            { { QStringLiteral("expression"), QStringLiteral("document.readyState") },
                 { QStringLiteral("returnByValue"), true } },
             &result))
         return false;
     if (result.contains(QLatin1String("exceptionDetails")))
+        return false;
+    const QJsonValue value = result.value(QLatin1String("result")).toObject().value(QLatin1String("value"));
+    if (!value.isString() || value.toString().size() > kMaxReadyStateLength)
         return false;
     // A navigation may have started while we asked: then the answer is about the old page.
     if (m_pending) {
         *state = QStringLiteral("uninitialized");
         return true;
     }
-    *state = result.value(QLatin1String("result")).toObject().value(QLatin1String("value")).toString();
+    *state = value.toString();
     return true;
 }
 
 bool CBrowserTab::DocumentObject(QString* objectId)
 {
     QJsonObject result;
-    if (!call(QStringLiteral("Runtime.evaluate"), { { QStringLiteral("expression"), QStringLiteral("document") } },
-            &result))
+    if (!m_world->Evaluate(QStringLiteral("document"), &result) || result.contains(QLatin1String("exceptionDetails")))
         return false;
     *objectId = result.value(QLatin1String("result")).toObject().value(QLatin1String("objectId")).toString();
     return !objectId->isEmpty();
+}
+
+bool CBrowserTab::TopFrameUrl(QString* url)
+{
+    QJsonObject reply;
+    if (!call(QStringLiteral("Page.getFrameTree"), {}, &reply))
+        return false;
+    const QJsonObject frame
+        = reply.value(QLatin1String("frameTree")).toObject().value(QLatin1String("frame")).toObject();
+    if (!frame.contains(QLatin1String("url")))
+        return false;
+    *url = frame.value(QLatin1String("url")).toString();
+    return true;
 }
 
 bool CBrowserTab::CallFunctionOn(

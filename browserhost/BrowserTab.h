@@ -3,8 +3,14 @@
 // One browser tab of a host, driven over the DevTools protocol through the keeper: the
 // navigation state the host reports (IE's document states and Busy), and the remote object
 // calls the DOM proxies make.
+//
+// Everything the host reads or does in a page runs in the host's own isolated world of the
+// top frame's document (IsolatedWorld.h), where the page's scripts can neither see nor change
+// it. The one value taken from the page's own world is the readyState as the page reports it,
+// read by itself and accepted only as a short text.
 
 #include "browserhost/CdpConnection.h"
+#include "browserhost/IsolatedWorld.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,10 +41,16 @@ public:
     // Whether any document was committed in this tab (a fresh tab has none).
     bool HasDocument() const;
     // The document's readyState as the page reports it; "uninitialized" while a navigation
-    // is pending; false when there is no document or the page does not answer.
+    // is pending; false when there is no document, the page does not answer, or its answer is
+    // not a short text.
     bool ReadyState(QString* state);
-    // A new remote reference to the current document.
+    // A new remote reference to the current document, in the host's isolated world: the DOM
+    // objects reached from it and the functions called on them are the world's too.
     bool DocumentObject(QString* objectId);
+    // The address of the tab's top frame as the browser itself holds it (the frame tree), not
+    // as the page reports it: a page's script can make document.URL say anything, but not what
+    // the browser loaded. False when the browser does not answer.
+    bool TopFrameUrl(QString* url);
 
     // Runtime.callFunctionOn with this = objectId; *result is the call's RemoteObject, and
     // *exception the thrown text when the function threw.
@@ -69,6 +81,7 @@ private:
     void notify();
 
     std::unique_ptr<CCdpConnection> m_cdp;
+    std::unique_ptr<CIsolatedWorld> m_world; // of the top frame, whose id is the target's
     QString m_target;
     QString m_session;
     std::atomic<bool> m_pending { false };

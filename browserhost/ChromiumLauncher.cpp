@@ -1,12 +1,17 @@
 #include "browserhost/ChromiumLauncher.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <vector>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -43,8 +48,66 @@ QStringList ChromiumArguments(const ChromiumOptions& options, bool runningAsRoot
     return args;
 }
 
+namespace {
+
+// Sets the value at a dotted path ("autofill.profile_enabled"), making the dictionaries on the
+// way as Chromium keeps them.
+void SetPreference(QJsonObject& root, const QString& dottedPath, const QJsonValue& value)
+{
+    const qsizetype dot = dottedPath.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        root[dottedPath] = value;
+        return;
+    }
+    const QString head = dottedPath.left(dot);
+    QJsonObject child = root.value(head).toObject();
+    SetPreference(child, dottedPath.mid(dot + 1), value);
+    root[head] = child;
+}
+
+} // namespace
+
+bool WriteProfilePreferences(const QString& profileFolder, QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString folder = profileFolder + QStringLiteral("/Default");
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot create the browser profile folder %1").arg(folder));
+    const QString path = folder + QStringLiteral("/Preferences");
+    QJsonObject preferences;
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly)) {
+        // A file Chromium could not read either starts over, as Chromium itself would.
+        preferences = QJsonDocument::fromJson(existing.readAll()).object();
+        existing.close();
+    }
+    static const char* const kOff[] = {
+        "credentials_enable_service",
+        "credentials_enable_autosignin",
+        "profile.password_manager_leak_detection",
+        "autofill.profile_enabled",
+        "autofill.credit_card_enabled",
+    };
+    for (const char* name : kOff)
+        SetPreference(preferences, QLatin1String(name), false);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    ::fchmod(out.handle(), S_IRUSR | S_IWUSR);
+    out.write(QJsonDocument(preferences).toJson(QJsonDocument::Compact));
+    if (!out.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    return true;
+}
+
 bool LaunchChromium(const ChromiumOptions& options, ChromiumProcess* process, QString* error)
 {
+    if (!options.profileFolder.isEmpty() && !WriteProfilePreferences(options.profileFolder, error))
+        return false;
     int commands[2]; // we write [1], Chromium reads [0] as 3
     int replies[2]; // Chromium writes [1] as 4, we read [0]
     if (::pipe2(commands, O_CLOEXEC) != 0)

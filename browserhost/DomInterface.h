@@ -11,10 +11,15 @@
 // object lacks gives DISP_E_MEMBERNOTFOUND; a script error in the page DISP_E_EXCEPTION.
 //
 // Two members of this system's own, with fixed ids on every DOM object:
-//   lumiveilCallFunction(source, args...): runs the JavaScript function text `source` in the
+//   lumiveilCallFunction(source, args...): runs the JavaScript function text `source` on the
 //     page with `this` = the object and the given arguments (DOM objects of the same host may
 //     be passed), and returns its result: a primitive, a DOM object, or a list (a returned
 //     array becomes a list of its items). One round trip for a whole search.
+//
+// Member calls and functions run in the host's own isolated world of the page: they see the
+// page's DOM as it is, with the browser's own built-ins and prototypes, whatever the page's
+// scripts replaced in theirs; the page's script globals and the properties its scripts put on
+// DOM objects are not visible there, and nothing of the host's is visible to the page.
 //   lumiveilMouse(htmlWindow, type, x, y): a real mouse event in the host's page through the
 //     browser's input pipeline, at client coordinates; type is "down", "up" or "move";
 //     htmlWindow must be the host's GetHtmlWindow handle (E_INVALIDARG otherwise).

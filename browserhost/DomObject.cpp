@@ -121,7 +121,8 @@ HRESULT CDomObject::Invoke(DISPID id, WORD flags, const QList<CVariant>& args, C
     const HRESULT hr = callInPage(DomAccessorStub(), jsArgs, false, out);
     if (hr != kNoAccessor)
         return hr;
-    // A document this host has not used yet: install the accessor there, then call again.
+    // A world this host has not used yet (a new document): install the accessor there, then
+    // call again.
     const HRESULT installed = callInPage(DomAccessorInstaller(), {}, false, nullptr);
     if (FAILED(installed))
         return installed;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The host's side of a page object handed to the agent: an automation object over one remote
-// object reference of the page, released in the page when the object dies.
+// object reference in the host's isolated world of the page (IsolatedWorld.h), released there
+// when the object dies.
 
 #include "browserhost/BrowserTab.h"
 #include "platform/com/Dispatch.h"

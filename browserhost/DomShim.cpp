@@ -1,7 +1,5 @@
 #include "browserhost/DomShim.h"
 
-#include <QRandomGenerator>
-
 namespace BrowserHost {
 
 const QString& DomAccessorSource()
@@ -60,31 +58,27 @@ const QString& DomAccessorSource()
 }
 
 namespace {
-const QString& accessorName()
-{
-    static const QString name = QStringLiteral("__lumiveil_%1%2")
-                                    .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
-                                    .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    return name;
-}
+// The accessor's name on the global of the host's isolated world. Only the host's own code
+// runs in that world and the page cannot list its globals, so the name need not be secret.
+const QString kAccessorName = QStringLiteral("lumiveilAccessor");
 } // namespace
 
 const QString& DomAccessorStub()
 {
-    static const QString stub = QStringLiteral("function (...a) { const f = document['%1']; if (typeof f !== "
+    static const QString stub = QStringLiteral("function (...a) { const f = globalThis.%1; if (typeof f !== "
                                                "'function') throw new Error('LV_NOACCESSOR'); "
                                                "return f.apply(this, a); }")
-                                    .arg(accessorName());
+                                    .arg(kAccessorName);
     return stub;
 }
 
 const QString& DomAccessorInstaller()
 {
     static const QString installer
-        = QStringLiteral("function () { if (!Object.prototype.hasOwnProperty.call(document, '%1')) "
-                         "Object.defineProperty(document, '%1', { value: %2, enumerable: false, "
+        = QStringLiteral("function () { if (!Object.prototype.hasOwnProperty.call(globalThis, '%1')) "
+                         "Object.defineProperty(globalThis, '%1', { value: %2, enumerable: false, "
                          "configurable: false, writable: false }); }")
-              .arg(accessorName(), DomAccessorSource());
+              .arg(kAccessorName, DomAccessorSource());
     return installer;
 }
 

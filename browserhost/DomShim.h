@@ -9,11 +9,13 @@ namespace BrowserHost {
 // object lacks.
 const QString& DomAccessorSource();
 
-// The accessor is installed once per document, under a name of this process's own that pages
-// cannot guess, as a property that cannot be replaced; each member call then sends only this
-// short stub, which throws "LV_NOACCESSOR" where the document has no accessor yet.
+// All of it runs in the host's isolated world of the page (IsolatedWorld.h): the built-ins and
+// prototypes it relies on are that world's, which the page's scripts cannot reach, and the DOM
+// nodes it reads are the page's own. The accessor is installed once per world, on the world's
+// global, as a property that cannot be replaced; each member call then sends only this short
+// stub, which throws "LV_NOACCESSOR" where the world has no accessor yet.
 const QString& DomAccessorStub();
-// function() { ... } that installs the accessor in the document of `this`.
+// function() { ... } that installs the accessor in the world of the call.
 const QString& DomAccessorInstaller();
 
 } // namespace BrowserHost

@@ -3,6 +3,7 @@
 #include "browserhost/BrowserHostObject.h"
 #include "browserhost/HostRegistration.h"
 #include "browserhost/Keeper.h"
+#include "common/ProcessHardening.h"
 #include "common/Thread.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Apartment.h"
@@ -65,6 +66,9 @@ int envInt(const char* name, int fallback)
 
 int RunBrowserHostProgram(int argc, char** argv)
 {
+    // The host types the accounts' passwords into the pages.
+    if (!Hardening::HardenProgram("LumiveilQuery"))
+        return 1;
     std::set_terminate(endSilently);
     ::signal(SIGPIPE, SIG_IGN);
     const QString modulePath = Platform::ExecutablePath();
@@ -96,6 +100,9 @@ int RunBrowserHostProgram(int argc, char** argv)
 
 int RunKeeperProgram(int, char**)
 {
+    // Every DevTools message of a login, the typed password included, passes through here.
+    if (!Hardening::HardenProgram("LumiveilBrowserKeeper"))
+        return 1;
     std::set_terminate(endSilently);
     KeeperOptions options;
     options.idleMs = envInt("LUMIVEIL_KEEPER_IDLE_MS", 60000);

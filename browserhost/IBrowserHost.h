@@ -34,10 +34,12 @@ inline const Platform::Com::GUID LIBID_BrowserHostLib
     = Platform::Com::MakeGuid("{607EDD1C-B9EC-4963-B944-D29D45DA6272}");
 inline const Platform::Com::GUID APPID_BrowserHost = Platform::Com::MakeGuid("{F4C32DC8-3675-4435-B302-94E85FA4D870}");
 
-// Dispatch ids 1 to 9 are the interface; 100 and up are the host's diagnostics: the progress
+// Dispatch ids 1 to 9 are the interface; 100 and up are the host's own members: the progress
 // marker of the current navigation (as the hidden marker control shows it), the number of
-// navigations the host has started (both read by tests), and the page's readyState even
-// while the page is not complete (the engine names the reason of a page time-out by it).
+// navigations the host has started (both read by tests), the page's readyState even while the
+// page is not complete (the engine names the reason of a page time-out by it), and the top
+// frame's address as the browser knows it (the engine checks it before it types a password
+// into a page; the page's own document.URL can be made to say anything).
 enum BrowserHostMember : DISPID {
     kNavigate = 1,
     kGetDocument = 2,
@@ -51,6 +53,7 @@ enum BrowserHostMember : DISPID {
     kProgressMarker = 100,
     kNavigationCount = 101,
     kReadyState = 102,
+    kTopFrameUrl = 103,
 };
 
 struct BrowserHostMemberName {
@@ -70,6 +73,7 @@ inline constexpr BrowserHostMemberName kBrowserHostMembers[] = {
     { "ProgressMarker", kProgressMarker },
     { "NavigationCount", kNavigationCount },
     { "ReadyState", kReadyState },
+    { "TopFrameUrl", kTopFrameUrl },
 };
 
 class IBrowserHost : public IDispatch {
@@ -102,5 +106,7 @@ HRESULT CreateBrowserHost(ComPtr<IBrowserHost>* host);
 // A host's diagnostics (see above); empty on failure.
 QString BrowserHostProgressMarker(IBrowserHost* host);
 int BrowserHostNavigationCount(IBrowserHost* host);
+// The top frame's address as the browser holds it; empty without a document or on failure.
+QString BrowserHostTopFrameUrl(IBrowserHost* host);
 
 } // namespace BrowserHost

@@ -12,15 +12,23 @@
 //
 // Towards the hosts the keeper speaks the DevTools protocol itself (NUL-terminated JSON): it
 // renumbers each host's commands, routes replies and the events of the sessions a host
-// attached, and refuses commands that would end the shared browser.
+// attached, and passes on only the commands a host needs, on what is its own
+// (KeeperProtocol.h). A host that stops reading is dropped (KeeperRelay.h).
 
 #include <QString>
+
+#include <functional>
 
 namespace BrowserHost {
 
 struct KeeperOptions {
     int idleMs = 60000;
     bool headless = true;
+    // Seams for tests of the keeper's end, which the programs leave empty: called when the
+    // keeper has decided to end (before hosts can no longer reach it), and when the browser is
+    // gone but the profile still held.
+    std::function<void()> onIdleEnd;
+    std::function<void()> beforeProfileRelease;
 };
 
 // <runtime folder>/lumiveil-browser/keeper (the folder made private).
@@ -34,7 +42,7 @@ QString KeeperProgram();
 bool BrowserRunsHeadless();
 
 // The keeper's main: 0 after an idle end, 1 when the browser or the socket could not be set
-// up (another keeper holds the profile, say).
+// up (another keeper held the profile for longer than its end takes, say).
 int RunKeeper(const KeeperOptions& options);
 
 // A connected socket to the user's keeper, starting the keeper when none runs; -1 on failure.

@@ -1,14 +1,21 @@
 #include "common/UserData.h"
 
+#include "common/SecureWipe.h"
+
 #include <QList>
 #include <QStringView>
+
+CUserData::~CUserData()
+{
+    Hardening::SecureWipe(m_password);
+}
 
 void CUserData::Clear()
 {
     m_id.clear();
     m_userName.clear();
     m_email.clear();
-    m_password.clear();
+    Hardening::SecureWipe(m_password);
     m_orgName.clear();
 }
 

@@ -10,7 +10,8 @@ public:
     CUserData() = default;
     CUserData(const CUserData&) = default;
     CUserData& operator=(const CUserData&) = default;
-    virtual ~CUserData() = default;
+    // The password is wiped (see SecureWipe.h: its last holder zeroes it).
+    virtual ~CUserData();
 
     void Clear();
 

@@ -3,6 +3,7 @@
 #include "agent/app/AgentIds.h"
 #include "agent/app/AppInterfaces.h"
 
+#include "common/ProcessHardening.h"
 #include "platform/com/Activation.h"
 #include "platform/registry/Registry.h"
 
@@ -49,6 +50,9 @@ bool FindAgent(QString* clsid, QString* libraryPath, QString* error)
 
 int RunHostProgram(int argc, char** argv)
 {
+    // The agent in this process holds the accounts' passwords.
+    if (!Hardening::HardenProgram("Lumiveil"))
+        return 1;
     QApplication application(argc, argv);
     QTextStream err(stderr);
 

@@ -36,13 +36,43 @@ QByteArray body(const httplib::Request& request)
     return QByteArray::fromStdString(request.body);
 }
 
+// Compares in time that depends on the lengths only, not on where the texts differ.
+bool sameSecret(const std::string& given, const std::string& expected)
+{
+    if (given.size() != expected.size() || expected.empty())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    return difference == 0;
+}
+
 } // namespace
 
-AdminRoutes::AdminRoutes(StateStore& store, HangGate& gate, std::vector<Site*> sites)
+AdminRoutes::AdminRoutes(StateStore& store, HangGate& gate, std::vector<Site*> sites, std::string adminToken)
     : m_store(store)
     , m_gate(gate)
     , m_sites(std::move(sites))
+    , m_token(std::move(adminToken))
 {
+}
+
+bool AdminRoutes::hasToken(const httplib::Request& request) const
+{
+    const std::string header = request.get_header_value(kTokenHeader);
+    return sameSecret(header.empty() ? request.get_param_value("token") : header, m_token);
+}
+
+void AdminRoutes::stall(const httplib::Request& request, httplib::Response& response)
+{
+    const bool ticketed = request.has_param("ticket")
+        && m_gate.redeemTicket(QString::fromStdString(request.get_param_value("ticket")));
+    if (!ticketed && !hasToken(request)) {
+        failure(response, 403, QStringLiteral("the stall endpoint needs the admin token or a page's ticket"));
+        return;
+    }
+    m_gate.hold();
+    response.status = 204;
 }
 
 void AdminRoutes::handle(const httplib::Request& request, httplib::Response& response, bool loopbackHost)
@@ -51,12 +81,18 @@ void AdminRoutes::handle(const httplib::Request& request, httplib::Response& res
     const QString method = QString::fromStdString(request.method);
 
     if (path == QLatin1String("stall") && method == QLatin1String("GET")) {
-        m_gate.hold();
-        response.status = 204;
+        stall(request, response);
+        return;
+    }
+    if (!hasToken(request)) {
+        failure(response, 403,
+            QStringLiteral("the sandbox's endpoints need the admin token it printed at start (header %1 or "
+                           "parameter \"token\")")
+                .arg(QLatin1String(kTokenHeader)));
         return;
     }
     if (path == QLatin1String("release") && method == QLatin1String("POST")) {
-        // Harmless from any host: a fixture page on a site's origin ends its own wait with it.
+        // From any host: a fixture page on a site's origin ends its own wait with it.
         m_gate.releaseAll();
         reply(response, QJsonObject { { "ok", true } });
         return;

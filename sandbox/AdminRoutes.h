@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace httplib {
@@ -18,7 +19,12 @@ class HangGate;
 class Site;
 class StateStore;
 
-// The sandbox's own endpoints under "/__sandbox/", for tests and tools:
+// The sandbox's own endpoints under "/__sandbox/", for tests and tools. Every local user can
+// reach 127.0.0.1, so each endpoint answers only a request that carries the admin token the
+// program printed at start, in the header "X-Sandbox-Token" or as the query parameter "token"
+// (for pages in a browser); without it the answer is 403. The stall endpoint also takes a
+// ticket that the "stall" fault's page got ("ticket", once), so that the site's pages never
+// carry the token.
 //   GET  /__sandbox/health                 {"ok":true,"sites":{network: base address},"held":n}
 //   GET  /__sandbox/state                  the whole state document
 //   PUT  /__sandbox/state                  replace it (application/json)
@@ -32,16 +38,21 @@ class StateStore;
 //   GET  /__sandbox/stall                  a request held until released (the "stall" fault's
 //                                          sub-resource; a fixture's frame that keeps its page
 //                                          loading until the fixture's script is done)
-// The other endpoints answer only on the loopback host names (127.0.0.1, localhost), which keeps
+// The state, account, session and fixture-storing endpoints answer only on the loopback host names (127.0.0.1, localhost), which keeps
 // pages of the simulated sites and rebinding host names away from them.
 class AdminRoutes {
 public:
-    AdminRoutes(StateStore& store, HangGate& gate, std::vector<Site*> sites);
+    // The header that carries the admin token.
+    static constexpr const char* kTokenHeader = "X-Sandbox-Token";
+
+    AdminRoutes(StateStore& store, HangGate& gate, std::vector<Site*> sites, std::string adminToken);
 
     void setPort(int port) { m_port = port; }
     void handle(const httplib::Request& request, httplib::Response& response, bool loopbackHost);
 
 private:
+    bool hasToken(const httplib::Request& request) const;
+    void stall(const httplib::Request& request, httplib::Response& response);
     void health(httplib::Response& response) const;
     void state(const httplib::Request& request, httplib::Response& response);
     void account(const httplib::Request& request, httplib::Response& response, const QString& id);
@@ -50,6 +61,7 @@ private:
     StateStore& m_store;
     HangGate& m_gate;
     std::vector<Site*> m_sites;
+    const std::string m_token;
     int m_port = 0;
     std::mutex m_mutex;
     std::map<QString, QByteArray> m_fixtures;

@@ -2,6 +2,7 @@
 
 #include "sandbox/FacebookModel.h"
 #include "sandbox/Faults.h"
+#include "sandbox/HangGate.h"
 #include "sandbox/Html.h"
 #include "sandbox/StateStore.h"
 
@@ -92,10 +93,11 @@ QString envScript(const Context& context)
 
 } // namespace
 
-Context::Context(
-    StateStore& store, SessionTable& sessions, const httplib::Request& request, httplib::Response& response)
+Context::Context(StateStore& store, SessionTable& sessions, HangGate& gate, const httplib::Request& request,
+    httplib::Response& response)
     : store(store)
     , sessions(sessions)
+    , gate(gate)
     , request(request)
     , response(response)
 {
@@ -190,8 +192,9 @@ void Context::page(const QString& title, const QString& body, const PageOptions&
     if (store.takeFault(accountId(), FaultKind::Stall, target)) {
         // An image that never arrives: the page is parsed and shown, but its load event never
         // comes, so a top-level document's readyState stays "interactive".
-        stall = QStringLiteral("<img src=\"/__sandbox/stall?r=%1\" width=\"1\" height=\"1\" alt=\"\">\n")
-                    .arg(randomToken(6));
+        // The image's address carries a ticket for this one request, not the admin token.
+        stall = QStringLiteral("<img src=\"/__sandbox/stall?ticket=%1\" width=\"1\" height=\"1\" alt=\"\">\n")
+                    .arg(gate.issueTicket());
     }
 
     QString blueBar;

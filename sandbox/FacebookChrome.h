@@ -14,8 +14,9 @@ struct Response;
 } // namespace httplib
 
 namespace Sandbox {
+class HangGate;
 class StateStore;
-}
+} // namespace Sandbox
 
 namespace Sandbox::Facebook {
 
@@ -29,10 +30,12 @@ struct PageOptions {
 // with the user id, the blue bar, faults that act on pages).
 class Context {
 public:
-    Context(StateStore& store, SessionTable& sessions, const httplib::Request& request, httplib::Response& response);
+    Context(StateStore& store, SessionTable& sessions, HangGate& gate, const httplib::Request& request,
+        httplib::Response& response);
 
     StateStore& store;
     SessionTable& sessions;
+    HangGate& gate; // issues the tickets of the "stall" fault's image
     const httplib::Request& request;
     httplib::Response& response;
 

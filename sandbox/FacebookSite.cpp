@@ -95,7 +95,7 @@ FacebookSite::FacebookSite(StateStore& store, HangGate& gate)
 
 void FacebookSite::handle(const httplib::Request& request, httplib::Response& response)
 {
-    Context context(m_store, m_sessions, request, response);
+    Context context(m_store, m_sessions, m_gate, request, response);
     if (const auto slow = m_store.takeFault(context.accountId(), FaultKind::Slow, context.target())) {
         answerSlowly(request, response, slow->value("ms").toInt());
         return;
@@ -125,7 +125,7 @@ void FacebookSite::answerSlowly(const httplib::Request& request, httplib::Respon
             if (!sink.is_writable())
                 return false;
             httplib::Response answer;
-            Context later(m_store, m_sessions, request, answer);
+            Context later(m_store, m_sessions, m_gate, request, answer);
             dispatch(later);
             const std::string page = "<!DOCTYPE html><html id=\"facebook\"><head><title>Saved</title></head>"
                                      "<body><p id=\"slow_answer\">"

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QString>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 namespace Sandbox {
 
 // Where requests that a fault keeps from answering wait: until the sandbox stops, a test
 // releases them, or the time limit passes (so that a forgotten fault cannot hold a server
 // thread for ever).
+//
+// Holding a request takes a server thread, so no one may hold one at will: the stall endpoint
+// holds only requests that carry the admin token, or a ticket that a page of the "stall" fault
+// was given (each ticket once). The pages thus never carry the admin token.
 class HangGate {
 public:
     explicit HangGate(std::chrono::milliseconds limit)
@@ -27,6 +36,25 @@ public:
             = m_released.wait_for(lock, m_limit, [&] { return m_stopped || m_generation != generation; });
         --m_held;
         return released;
+    }
+
+    // A ticket for one stall request of a page.
+    QString issueTicket()
+    {
+        QByteArray bytes(18, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+        const QString ticket
+            = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        std::lock_guard lock(m_mutex);
+        m_tickets.insert(ticket);
+        return ticket;
+    }
+
+    // True, once, for a ticket that issueTicket gave.
+    bool redeemTicket(const QString& ticket)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_tickets.erase(ticket) == 1;
     }
 
     // How many requests are held right now (tests wait for their request to arrive).
@@ -61,6 +89,7 @@ private:
     unsigned long long m_generation = 0;
     int m_held = 0;
     bool m_stopped = false;
+    std::set<QString> m_tickets;
 };
 
 } // namespace Sandbox

@@ -4,6 +4,7 @@
 #include "sandbox/SandboxServer.h"
 #include "sandbox/StateStore.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -22,23 +23,57 @@ Serves simulated social sites on 127.0.0.1 for tests and benchmarks.
 
   --port N           port to listen on (0, the default: any free port)
   --state FILE       state file: loaded when it exists, rewritten after every change
-  --seed JSON        initial state as inline JSON (replaces what --state loaded)
+  --seed FILE        initial state as JSON, read from FILE, or from standard input when
+                     FILE is "-" (replaces what --state loaded). The accounts in it carry
+                     passwords, so they are never taken from the command line.
   --hang-limit SEC   longest time a faulted request is held (default 120)
   --exit-with-parent stop when the parent process ends
   --verbose          log each request (host, method, path, status) on stderr
   --help             this text
 
-The first line on stdout is "listening on http://127.0.0.1:PORT"; the sites follow,
-one per line as "site <network> <base address>".
+The first line on stdout is "listening on http://127.0.0.1:PORT", the second
+"admin token TOKEN": the admin endpoints (/__sandbox/...) answer only requests that
+carry it, in the header X-Sandbox-Token or the query parameter "token". The sites
+follow, one per line as "site <network> <base address>".
 )";
 
 struct Options {
     ServerOptions server;
     QString stateFile;
-    QString seed;
+    QString seedFile; // a file name, or "-" for standard input
     bool exitWithParent = false;
     bool help = false;
 };
+
+// A state given inline, as --seed once took it: refused with the reason, rather than looked
+// for as a file of that name.
+bool looksLikeInlineJson(const QString& value)
+{
+    const QString text = value.trimmed();
+    return text.startsWith(QLatin1Char('{')) || text.startsWith(QLatin1Char('['));
+}
+
+bool readSeed(const QString& source, QByteArray* json, QString* error)
+{
+    QFile in;
+    bool opened = false;
+    if (source == QLatin1String("-")) {
+        opened = in.open(stdin, QIODevice::ReadOnly);
+    } else {
+        in.setFileName(source);
+        opened = in.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        *error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
+        return false;
+    }
+    *json = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
+        return false;
+    }
+    return true;
+}
 
 bool parseOptions(const QStringList& args, Options& options, QString* error)
 {
@@ -68,8 +103,13 @@ bool parseOptions(const QStringList& args, Options& options, QString* error)
             if (!value(options.stateFile))
                 return false;
         } else if (arg == QLatin1String("--seed")) {
-            if (!value(options.seed))
+            if (!value(options.seedFile))
                 return false;
+            if (looksLikeInlineJson(options.seedFile)) {
+                *error = QStringLiteral("--seed takes a file name, or - for standard input: accounts and their "
+                                        "passwords never go on the command line, where every local user can read them");
+                return false;
+            }
         } else if (arg == QLatin1String("--hang-limit")) {
             bool ok = false;
             if (!value(text))
@@ -119,8 +159,11 @@ int runMain(int argc, char** argv)
     StateStore store(Facebook::normaliseAccount);
     if (!options.stateFile.isEmpty() && !store.open(options.stateFile, &error))
         return fail(error);
-    if (!options.seed.isEmpty() && !store.replaceFromJson(options.seed.toUtf8(), &error))
-        return fail(QStringLiteral("--seed: ") + error);
+    if (!options.seedFile.isEmpty()) {
+        QByteArray seed;
+        if (!readSeed(options.seedFile, &seed, &error) || !store.replaceFromJson(seed, &error))
+            return fail(QStringLiteral("--seed: ") + error);
+    }
 
     // Signals are taken by one thread with sigwait, so the server's threads never see them.
     sigset_t stopSignals;
@@ -133,6 +176,7 @@ int runMain(int argc, char** argv)
     if (!server.bind(&error))
         return fail(error);
     std::printf("listening on %s\n", qPrintable(server.rootUrl()));
+    std::printf("admin token %s\n", qPrintable(server.adminToken()));
     for (const auto& site : server.sites())
         std::printf("site %s %s\n", qPrintable(site->network()), qPrintable(server.siteUrl(*site)));
     std::fflush(stdout);

@@ -4,6 +4,8 @@
 #include "sandbox/Html.h"
 #include "sandbox/StateStore.h"
 
+#include <QRandomGenerator>
+
 #include <httplib.h>
 
 #include <chrono>
@@ -30,19 +32,28 @@ bool isLoopbackName(const QString& host)
     return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
 }
 
+// 32 random bytes as hex: easy to pass in a shell, impossible to guess.
+std::string newAdminToken()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return bytes.toHex().toStdString();
+}
+
 } // namespace
 
 SandboxServer::SandboxServer(StateStore& store, ServerOptions options)
     : m_store(store)
     , m_options(options)
     , m_gate(options.hangLimit)
+    , m_adminToken(newAdminToken())
     , m_server(std::make_unique<httplib::Server>())
 {
     m_sites.push_back(std::make_unique<Facebook::FacebookSite>(m_store, m_gate));
     std::vector<Site*> sites;
     for (const auto& site : m_sites)
         sites.push_back(site.get());
-    m_admin = std::make_unique<AdminRoutes>(m_store, m_gate, sites);
+    m_admin = std::make_unique<AdminRoutes>(m_store, m_gate, sites, m_adminToken);
 
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     m_server->set_keep_alive_timeout(2);

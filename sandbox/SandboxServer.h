@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace httplib {
@@ -44,6 +45,8 @@ public:
     int port() const { return m_port; }
     QString rootUrl() const;
     QString siteUrl(const Site& site) const;
+    // The random token the admin endpoints want (see AdminRoutes.h), new for every server.
+    QString adminToken() const { return QString::fromStdString(m_adminToken); }
     const std::vector<std::unique_ptr<Site>>& sites() const { return m_sites; }
 
     // Serves until stop(); returns false when serving failed.
@@ -57,6 +60,7 @@ private:
     StateStore& m_store;
     ServerOptions m_options;
     HangGate m_gate;
+    std::string m_adminToken;
     std::vector<std::unique_ptr<Site>> m_sites;
     std::unique_ptr<AdminRoutes> m_admin;
     std::unique_ptr<httplib::Server> m_server;

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace Sandbox {
 
 namespace {
@@ -229,6 +231,9 @@ bool StateStore::persistLocked(QString* error)
     QSaveFile out(m_file);
     if (!out.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));
+    // The accounts' passwords are in it: the owner's alone, from the first byte.
+    if (::fchmod(out.handle(), S_IRUSR | S_IWUSR) != 0)
+        return fail(error, QStringLiteral("cannot make %1 private to its owner").arg(m_file));
     out.write(QJsonDocument(m_state).toJson(QJsonDocument::Indented));
     if (!out.commit())
         return fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));

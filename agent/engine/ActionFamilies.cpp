@@ -3,6 +3,7 @@
 #include "agent/engine/EngineInterfaces.h"
 #include "agent/engine/FacebookView.h"
 #include "agent/engine/PageScript.h"
+#include "agent/engine/SiteGuard.h"
 
 namespace {
 
@@ -68,8 +69,17 @@ int CFacebookWebAction::CheckPage(Mshtml::CDispatchDriver& document)
         const Engine::IRunController* controller = View() ? View()->RunController() : nullptr;
         CUser account;
         if (controller && account.Load(controller->CurrentNetwork(), controller->CurrentLoginName(), true)) {
-            SetValue(field, account.m_password);
-            Click(confirm);
+            QString reason;
+            const Engine::SiteCheck check
+                = Engine::CheckPasswordPage(View(), QStringLiteral("Facebook"), confirm, &reason);
+            if (check == Engine::SiteCheck::OffSite) {
+                FailAttempt(reason);
+                return 0;
+            }
+            if (check == Engine::SiteCheck::OnSite) {
+                SetValue(field, account.m_password);
+                Click(confirm);
+            }
         }
     }
     return 0;

@@ -12,7 +12,9 @@ class CFacebookWebAction : public CWebAction {
 public:
     // When the page asks for the account password again ("ajax_password"), fills in the
     // stored password, clicks the confirm button and holds the front step back (returns 0).
-    // Login::CLogin is let through at once.
+    // The password goes only into a page of the Facebook site whose confirmation stays on the
+    // site (SiteGuard.h); elsewhere the attempt fails with the reason. Login::CLogin is let
+    // through at once.
     int CheckPage(Mshtml::CDispatchDriver& document) override;
 };
 

@@ -62,6 +62,11 @@ QString CBrowserHostClient::ReadyState()
     return m_host ? Call(BrowserHost::kReadyState).toString() : QString();
 }
 
+QString CBrowserHostClient::TopFrameUrl()
+{
+    return m_host ? Call(BrowserHost::kTopFrameUrl).toString() : QString();
+}
+
 void CBrowserHostClient::SetVisible(bool visible)
 {
     Call(BrowserHost::kSetVisible, { visible });

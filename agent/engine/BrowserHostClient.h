@@ -26,6 +26,9 @@ public:
     bool IsBusy();
     // The page's readyState even while it is not complete; empty without a host.
     QString ReadyState();
+    // The top frame's address as the browser knows it (not as the page says); empty without a
+    // host or a document.
+    QString TopFrameUrl();
     void SetVisible(bool visible);
     long GetHtmlWindow();
     long GetControlWindow();

@@ -6,6 +6,7 @@
 #include "agent/engine/EngineState.h"
 #include "agent/engine/FacebookView.h"
 #include "agent/engine/SiteAddresses.h"
+#include "agent/engine/SiteGuard.h"
 
 #include "agent/policy/FacebookSettings.h"
 
@@ -84,9 +85,30 @@ CLogin::~CLogin()
 
 int CLogin::Run()
 {
-    const int started = Start(Engine::FacebookUrl());
+    QString home;
+    QString error;
+    int started = 0;
+    if (Engine::FacebookUrl(QString(), &home, &error)) {
+        started = Start(home);
+    } else {
+        // Nothing is loaded from a refused address; the step ends the login with the reason.
+        m_failure = error;
+        m_noNavigate = 1;
+        started = Start(nullptr);
+    }
     m_steps.push_back(&CLogin::LoginStep);
     return started;
+}
+
+void CLogin::FailLogin(const QString& reason)
+{
+    if (m_refusalReported)
+        return;
+    m_refusalReported = 1;
+    if (m_services.controller) {
+        m_services.controller->SetLoginFailure(reason);
+        m_services.controller->LoginFinished(0);
+    }
 }
 
 CWebAction* CLogin::Clone()
@@ -102,6 +124,10 @@ int CLogin::LoginStep(CDispatchDriver& document, CWebAction* action)
 
 int CLogin::Step(CDispatchDriver& document)
 {
+    if (!m_failure.isEmpty()) {
+        FailLogin(m_failure);
+        return 0;
+    }
     const CDispatchDriver root = document.GetObject(QStringLiteral("documentElement"));
     if (root.GetString(QStringLiteral("id")).compare(QLatin1String("facebook"), Qt::CaseInsensitive) != 0)
         return 0;
@@ -111,10 +137,12 @@ int CLogin::Step(CDispatchDriver& document)
 
     const QString url = document.GetString(QStringLiteral("URL"));
     if (WithoutSlashes(QueryPart(url)) == QLatin1String("?sk=welcome")) {
-        if (View()) {
-            const QString home = Engine::FacebookUrl();
+        QString home;
+        QString error;
+        if (!Engine::FacebookUrl(QString(), &home, &error))
+            FailLogin(error);
+        else if (View())
             View()->Navigate(&home);
-        }
         return 0;
     }
 
@@ -162,6 +190,12 @@ int CLogin::Step(CDispatchDriver& document)
     if (email && persist) {
         PutChecked(persist, true);
         if (GetChecked(persist)) {
+            QString reason;
+            const Engine::SiteCheck check = Engine::CheckPasswordPage(View(), QStringLiteral("Facebook"), form, &reason);
+            if (check == Engine::SiteCheck::OffSite)
+                FailLogin(reason);
+            if (check != Engine::SiteCheck::OnSite)
+                return 0;
             SetValue(email, m_email);
             SetValue(pass, m_password);
             SubmitForm(form);
@@ -185,13 +219,7 @@ int CLogin::Checkpoint(const CDispatchDriver& bar)
     if (!m_services.browserDialog) {
         // A person would have to pass the check, and nothing here can show it to one: waiting
         // would only run into time-outs and new attempts for ever. The login fails at once.
-        if (!m_refusalReported) {
-            m_refusalReported = 1;
-            if (m_services.controller) {
-                m_services.controller->SetLoginFailure(CheckpointNeedsPersonMessage());
-                m_services.controller->LoginFinished(0);
-            }
-        }
+        FailLogin(CheckpointNeedsPersonMessage());
         return 0;
     }
     // The user passes the security check in the page itself; the step waits meanwhile.
@@ -201,6 +229,11 @@ int CLogin::Checkpoint(const CDispatchDriver& bar)
     m_dialogShown = 1;
     m_services.browserDialog->ShowModal(&CLogin::CheckpointCallback, this);
     m_dialogShown = 0;
+    if (!m_failure.isEmpty()) {
+        // The dialog closed because the page asked for the new password off the site.
+        FailLogin(m_failure);
+        return 0;
+    }
     const CDispatchDriver document = View() ? View()->GetDocument() : CDispatchDriver();
     if (ElementById(document, QStringLiteral("checkpointBottomBar")))
         stepTimer.Reset();
@@ -224,10 +257,27 @@ int CLogin::CheckpointCallback(void* data)
     const CDispatchDriver confirm = ElementById(document, QStringLiteral("confirm_pass"));
     const CDispatchDriver submit = ElementById(document, QStringLiteral("checkpointSubmitButton"));
     if (newPass && confirm && submit && FindAncestorByTag(newPass, QStringLiteral("form"))) {
+        // Checked before the user is asked (nobody should type a password for a page off the
+        // site) and again before the fill: the page may have moved while the dialog was open.
+        const auto onSite = [&] {
+            QString reason;
+            const Engine::SiteCheck check
+                = Engine::CheckPasswordPage(view, QStringLiteral("Facebook"), submit, &reason);
+            if (check == Engine::SiteCheck::OffSite)
+                login->m_failure = reason;
+            return check;
+        };
+        Engine::SiteCheck check = onSite();
+        if (check != Engine::SiteCheck::OnSite)
+            return check == Engine::SiteCheck::OffSite ? 1 : 0;
         QString password;
         if (!login->m_services.newPasswordDialog
             || login->m_services.newPasswordDialog->DoModal(*login, &password) != kIdOk)
             return 1;
+        // A password the site never got does not become the account's.
+        check = onSite();
+        if (check != Engine::SiteCheck::OnSite)
+            return check == Engine::SiteCheck::OffSite ? 1 : 0;
         login->m_password = password;
         SetValue(newPass, password);
         SetValue(confirm, password);

@@ -2,7 +2,10 @@
 
 // The login phase of a Facebook run: Login::CLogin recognises the login state on Facebook's
 // pages, logs out another account, fills and submits the login form, passes checkpoint pages
-// and reports a refused password; Login::CLoginEnd hands over to the settings phase.
+// and reports a refused password; Login::CLoginEnd hands over to the settings phase. A password
+// (the stored one, or a new one the user types for a checkpoint) goes only into a page of the
+// configured Facebook site whose form stays on it (SiteGuard.h); anywhere else the login fails
+// with the reason.
 
 #include "agent/engine/ActionFamilies.h"
 #include "agent/engine/LoginDialogs.h"
@@ -25,7 +28,8 @@ public:
     // Another account is being logged out: keeps the run state as it is until this login ends.
     virtual void LockRunState() = 0;
     // Why the login is about to fail, when it is not a refused password (a check the site asks
-    // for that nobody can answer here). Followed by LoginFinished(0).
+    // for that nobody can answer here, a login page off the site, a refused site address
+    // setting). Followed by LoginFinished(0).
     virtual void SetLoginFailure(const QString& reason) = 0;
 
 protected:
@@ -72,12 +76,18 @@ public:
 private:
     int Step(Mshtml::CDispatchDriver& document);
     int Checkpoint(const Mshtml::CDispatchDriver& bar);
+    // Ends the login as failed with reason (SetLoginFailure, then LoginFinished(0)), once per
+    // attempt: for what no new attempt would mend.
+    void FailLogin(const QString& reason);
 
     CLoginServices m_services;
     // The browser dialog is open on this action's behalf.
     int m_dialogShown = 0;
     // A refused password is reported once per attempt.
     int m_refusalReported = 0;
+    // Why the login must fail at its next step (the site address setting is refused, the
+    // checkpoint asked for the new password off the site); empty otherwise.
+    QString m_failure;
 };
 
 class CLoginEnd : public CWebAction {

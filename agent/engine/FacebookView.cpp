@@ -236,6 +236,11 @@ QString CFacebookView::BrowserReadyState()
     return m_browser.ReadyState();
 }
 
+QString CFacebookView::BrowserTopFrameUrl()
+{
+    return m_browser.TopFrameUrl();
+}
+
 void CFacebookView::SetBrowserVisible(bool visible)
 {
     m_browser.SetVisible(visible);

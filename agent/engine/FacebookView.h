@@ -61,6 +61,9 @@ public:
     // The host's page state, also while the page is incomplete ("uninitialized" before the
     // browser started loading it).
     QString BrowserReadyState();
+    // The top frame's address as the browser knows it; what a password check compares with the
+    // site (the page's document.URL can be forged by the page).
+    QString BrowserTopFrameUrl();
     void SetBrowserVisible(bool visible);
     long GetBrowserHtmlWindow();
     long DetachBrowserWindow();

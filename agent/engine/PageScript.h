@@ -5,8 +5,10 @@
 // A search over a few thousand elements done property by property costs several cross-process
 // calls per element; done inside the page it is one call. Every DOM proxy of the browser host
 // (element, document) offers lumiveilCallFunction for that (browserhost/DomInterface.h): it
-// runs a JavaScript function in the page with `this` = the proxied object and hands back the
-// result (a primitive, a DOM object as a proxy, an array as a list).
+// runs a JavaScript function in the host's isolated world of the page with `this` = the proxied
+// object and hands back the result (a primitive, a DOM object as a proxy, an array as a list).
+// The scripts see the page's DOM and the browser's own built-ins, never the page's script
+// variables or its replacements of built-ins, so a page cannot change what a search finds.
 //
 // The scripts here are written as fn(node, args...); RunInPage passes `this` as node.
 //

@@ -4,6 +4,8 @@
 
 #include "platform/registry/Registry.h"
 
+#include <QStringList>
+
 namespace Engine {
 
 namespace {
@@ -23,6 +25,33 @@ QString WithoutTrailingSlashes(QString address)
         address.chop(1);
     return address;
 }
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool IsLoopbackIpv4(const QString& host)
+{
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || value < 0 || value > 255 || part.isEmpty() || !part.front().isDigit())
+            return false;
+    }
+    return parts.front().toInt() == 127;
+}
+
+int PortOf(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
 } // namespace
 
 QString DefaultSiteBaseAddress(const QString& network)
@@ -31,26 +60,83 @@ QString DefaultSiteBaseAddress(const QString& network)
     return index < 0 ? QString() : QString::fromLatin1(kRealSites[index]);
 }
 
-QString SiteBaseAddress(const QString& network)
+bool IsLoopbackHost(const QString& host)
 {
-    if (Networks::IndexOf(network) < 0)
-        return {};
-    Platform::CRegKey key;
-    if (key.Open(Platform::HKEY_LOCAL_MACHINE, kSitesKey, Platform::KEY_READ | Platform::KEY_WOW64_64KEY)
-        == Platform::ERROR_SUCCESS) {
-        QString value;
-        if (key.QueryStringValue(network, &value) == Platform::ERROR_SUCCESS) {
-            value = WithoutTrailingSlashes(value.trimmed());
-            if (!value.isEmpty())
-                return value;
-        }
-    }
-    return DefaultSiteBaseAddress(network);
+    const QString name = host.toLower();
+    if (name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost")))
+        return true;
+    return name == QLatin1String("::1") || IsLoopbackIpv4(name);
 }
 
-QString FacebookUrl(const QString& path)
+bool IsAcceptableSiteBase(const QString& address, QString* error)
 {
-    return SiteBaseAddress(QStringLiteral("Facebook")) + path;
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return Fail(error, QStringLiteral("\"%1\" is not a web address (https://host)").arg(address));
+    if (!url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+        return Fail(error,
+            QStringLiteral("\"%1\" is not a site's base address: only the scheme, the host and a port are allowed")
+                .arg(address));
+    if (scheme == QLatin1String("http") && !IsLoopbackHost(url.host()))
+        return Fail(error,
+            QStringLiteral("\"%1\" is refused: plain http is allowed only for a loopback host (127.0.0.1, ::1, "
+                           "localhost, *.localhost); a password sent to it could be read on the way")
+                .arg(address));
+    return true;
+}
+
+bool SiteBaseAddress(const QString& network, QString* address, QString* error)
+{
+    if (Networks::IndexOf(network) < 0)
+        return Fail(error, QStringLiteral("there is no site for the network \"%1\"").arg(network));
+    Platform::CRegKey key;
+    QString value;
+    if (key.Open(Platform::HKEY_LOCAL_MACHINE, kSitesKey, Platform::KEY_READ | Platform::KEY_WOW64_64KEY)
+            == Platform::ERROR_SUCCESS
+        && key.QueryStringValue(network, &value) == Platform::ERROR_SUCCESS)
+        value = WithoutTrailingSlashes(value.trimmed());
+    if (value.isEmpty()) {
+        *address = DefaultSiteBaseAddress(network);
+        return true;
+    }
+    QString why;
+    if (!IsAcceptableSiteBase(value, &why))
+        return Fail(error,
+            QStringLiteral("The %1 site address setting (HKLM\\%2, value \"%1\") is not used: %3")
+                .arg(network, kSitesKey, why));
+    *address = value;
+    return true;
+}
+
+bool SiteUrl(const QString& network, const QString& path, QString* url, QString* error)
+{
+    QString base;
+    if (!SiteBaseAddress(network, &base, error))
+        return false;
+    *url = base + path;
+    return true;
+}
+
+bool FacebookUrl(const QString& path, QString* url, QString* error)
+{
+    return SiteUrl(QStringLiteral("Facebook"), path, url, error);
+}
+
+bool IsSiteOrigin(const QUrl& url, const QUrl& siteBase)
+{
+    if (!url.isValid() || !siteBase.isValid() || url.host().isEmpty())
+        return false;
+    return url.scheme() == siteBase.scheme() && url.host() == siteBase.host() && PortOf(url) == PortOf(siteBase)
+        && PortOf(url) > 0;
+}
+
+QString OriginText(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return url.scheme().isEmpty() ? QStringLiteral("(no address)") : url.scheme() + QLatin1Char(':');
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
 }
 
 } // namespace Engine

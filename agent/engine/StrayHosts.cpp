@@ -7,6 +7,11 @@
 // never reach another user's hosts, and of those only hosts that no other live process
 // started: a host started for another run (the desktop program's, another lumiveilctl) is
 // that run's, not stray. Waiting for processes to end uses pidfds, not sleeps.
+//
+// Hosts hold passwords and make themselves non-dumpable; the kernel then hides their
+// environment from other processes of the same user, but not their directory's owner, name,
+// state or command line. So everything here reads only those, and the starting client comes
+// from the command line.
 
 #include "agent/engine/BrowserHostClient.h"
 #include "agent/engine/EngineSettings.h"
@@ -70,16 +75,18 @@ bool HasEnded(const QString& procDir)
     return state == u'Z' || state == u'X';
 }
 
-// The process that started the host (its environment names it); 0 when it does not say.
+// The process that started the host (its command line names it); 0 when it does not say.
 qint64 StartingClient(const QString& procDir)
 {
-    QFile file(procDir + QStringLiteral("/environ"));
+    QFile file(procDir + QStringLiteral("/cmdline"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray prefix = QByteArray(Platform::Com::kClientPidVariable) + '=';
-    for (const QByteArray& entry : file.readAll().split('\0')) {
-        if (entry.startsWith(prefix))
-            return entry.mid(prefix.size()).toLongLong();
+    const QByteArray prefix(Platform::Com::kClientPidArgument);
+    const QList<QByteArray> words = file.readAll().split('\0');
+    // The program's own name comes first and is never the argument.
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (words[i].startsWith(prefix))
+            return words[i].mid(prefix.size()).toLongLong();
     }
     return 0;
 }

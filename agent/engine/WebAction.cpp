@@ -4,6 +4,7 @@
 #include "agent/engine/EngineSettings.h"
 #include "agent/engine/EngineState.h"
 #include "agent/engine/FacebookView.h"
+#include "agent/engine/SiteAddresses.h"
 
 #include "agent/policy/Property.h"
 
@@ -53,6 +54,18 @@ int CWebAction::Start(const QString* url)
     QObject::connect(m_timer.get(), &QTimer::timeout, [hwnd, id] { SendMessage(hwnd, WM_TIMER, id, 0); });
     m_timer->start();
     return 1;
+}
+
+int CWebAction::StartOnSite(const QString& network, const QString& path)
+{
+    QString url;
+    QString error;
+    if (Engine::SiteUrl(network, path, &url, &error))
+        return Start(url);
+    m_noNavigate = 1;
+    if (Start(nullptr))
+        FailAttempt(error);
+    return 0;
 }
 
 const Engine::CRunContext& CWebAction::Job() const
@@ -173,6 +186,12 @@ void CWebAction::Tick()
         m_pageTimer.Start(Engine::ReadTimeouts().pageMs);
     if (m_pageTimer.Expired())
         FailOnPageTimeOut();
+}
+
+void CWebAction::FailAttempt(const QString& reason)
+{
+    if (IsWindow())
+        Finish(false, reason);
 }
 
 void CWebAction::FailOnPageTimeOut()

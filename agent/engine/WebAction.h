@@ -52,6 +52,9 @@ public:
     //    to url (null: a null address), starts the 50 ms timer. Non-zero on success.
     virtual int Start(const QString* url);
     int Start(const QString& url) { return Start(&url); }
+    // Start on the page path of network's site (SiteAddresses.h). When the site's address
+    // setting is refused, nothing is loaded and the attempt fails at once with the reason.
+    int StartOnSite(const QString& network, const QString& path);
     // 2. Start with the action's page, then push its steps.
     virtual int Run() = 0;
     // 3. A new, freshly constructed object of the same class (to retry).
@@ -68,6 +71,12 @@ public:
     virtual bool IsDocumentReady(Mshtml::CDispatchDriver& document);
     // 9. Called before the front step on every tick; 0 holds the step back for this tick.
     virtual int CheckPage(Mshtml::CDispatchDriver& document);
+
+    // Ends the attempt at once as failed, with reason (one sentence) for the log: for what the
+    // page does that the action must not go along with (it asks for the password off the site,
+    // a link leads away from it).
+    // Nothing happens when the attempt has ended already.
+    void FailAttempt(const QString& reason);
 
     // The view that runs the action (its parent window). Set by the view before Run.
     void SetView(CFacebookView* view) { m_view = view; }

@@ -3,6 +3,7 @@
 #include "agent/facebook/WaitAccount.h"
 
 #include "agent/engine/FacebookView.h"
+#include "agent/engine/SiteGuard.h"
 
 #include "agent/policy/FacebookSettings.h"
 
@@ -46,7 +47,13 @@ int CFacebookClearSearches::OpenSearchLogStep(CDispatchDriver& document, CWebAct
         = CHtmlHelpers::FindLinkByUrl(Root(document), QStringLiteral("privacy_source=privacy_settings_page"));
     if (!link)
         return scope.Done(0);
+    // The activity log's address comes from the page: it is followed only on the site.
     const QString url = link.GetString(QStringLiteral("href")) + QStringLiteral("&log_filter=search");
+    QString reason;
+    if (!Engine::IsSiteLink(QStringLiteral("Facebook"), url, &reason)) {
+        action->FailAttempt(reason);
+        return scope.Done(0);
+    }
     if (CFacebookView* view = action->View())
         view->Navigate(&url);
     return scope.Done(1);

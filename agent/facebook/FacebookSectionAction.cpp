@@ -2,7 +2,6 @@
 
 #include "agent/engine/ControlWaits.h"
 #include "agent/engine/RunContext.h"
-#include "agent/engine/SiteAddresses.h"
 
 #include "agent/policy/FacebookPermissionProp.h"
 
@@ -54,7 +53,7 @@ CFacebookSectionAction::Decision CFacebookSectionAction::DecideFriendsOrOnlyMe(
 
 int CFacebookSectionAction::StartPage(const QString& path)
 {
-    return Start(Engine::FacebookUrl(path));
+    return StartOnSite(QStringLiteral("Facebook"), path);
 }
 
 Mshtml::CDispatchDriver ContentArea(const Mshtml::CDispatchDriver& document)

@@ -40,11 +40,15 @@ int COldVersionsForMobile::ChooseStep(CDispatchDriver& document, CWebAction* act
     Facebook::CStepScope scope;
     const CDispatchDriver root = document.GetObject(QStringLiteral("documentElement"));
     if (CHtmlHelpers::FindLinkByUrl(root, kSectionLink)) {
-        action->m_steps.push_back(&COldVersionsForMobile::SectionStep);
-        if (CFacebookView* view = action->View()) {
-            const QString url = Engine::FacebookUrl(QStringLiteral("/settings?tab=applications&section=old_versions"));
-            view->Navigate(&url);
+        QString url;
+        QString error;
+        if (!Engine::FacebookUrl(QStringLiteral("/settings?tab=applications&section=old_versions"), &url, &error)) {
+            action->FailAttempt(error);
+            return scope.Done(0);
         }
+        action->m_steps.push_back(&COldVersionsForMobile::SectionStep);
+        if (CFacebookView* view = action->View())
+            view->Navigate(&url);
         return scope.Done(1);
     }
     if (CHtmlHelpers::FindLinkByUrl(root, kDialogLink)) {

@@ -31,8 +31,11 @@ const seed = {
 
 function startSandbox(program) {
     return new Promise((resolve, reject) => {
-        const child = spawn(program, ['--port', '0', '--exit-with-parent', '--seed', JSON.stringify(seed)],
-            { stdio: ['ignore', 'pipe', 'inherit'] });
+        // The seed (with its password) goes on standard input: the sandbox takes no accounts on
+        // its command line.
+        const child = spawn(program, ['--port', '0', '--exit-with-parent', '--seed', '-'],
+            { stdio: ['pipe', 'pipe', 'inherit'] });
+        child.stdin.end(JSON.stringify(seed));
         let text = '';
         child.stdout.on('data', (chunk) => {
             text += chunk;

@@ -13,6 +13,8 @@
 #include "agent/accounts/User.h"
 #include "agent/accounts/UserStore.h"
 
+#include "common/SecureWipe.h"
+
 namespace Ctl {
 
 namespace {
@@ -69,6 +71,9 @@ int CmdAdd(Io& io, const QStringList& argsIn)
     // The password comes from standard input only: never from the command line or the
     // environment, where other users and logs could read it.
     QString password;
+    // This copy and those made from it below are gone by the end of the command; the last one
+    // standing is this, and it is wiped.
+    const Hardening::CWipeOnExit<QString> wipePassword(password);
     if (!ReadPassword(io, QStringLiteral("password for %1 at %2: ").arg(email, network), &password, &error))
         return Fail(io, error);
     if (password.isEmpty())

@@ -10,6 +10,8 @@
 #include "agent/accounts/Networks.h"
 #include "agent/policy/Settings.h"
 
+#include "common/SecureWipe.h"
+
 #include <QTimer>
 
 namespace Ctl {
@@ -59,7 +61,7 @@ bool CCtlPrompts::ChooseAccount(int failed, int, App::LoginChoice* choice)
         return false;
     *choice = m_pending;
     m_hasPending = false;
-    m_pending.password.clear();
+    Hardening::SecureWipe(m_pending.password);
     return true;
 }
 

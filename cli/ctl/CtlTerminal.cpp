@@ -1,9 +1,14 @@
-// The password prompt of add: typed on a terminal, the password is not echoed.
+// The password prompt of add: typed on a terminal, the password is not echoed; read from a
+// file descriptor, it passes through no buffer but one this code wipes.
 
 #include "cli/ctl/CtlCommon.h"
 
+#include "common/SecureWipe.h"
+
 #include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 
@@ -75,6 +80,47 @@ private:
     std::array<struct sigaction, kRestoringSignals.size()> m_previous {};
 };
 
+// Longer lines are refused rather than cut: a cut password would fail at the site for no
+// visible reason.
+constexpr std::size_t kMaxPasswordBytes = 4096;
+
+// One line from fd, a byte at a time so that nothing after it is taken from the stream (and
+// no stdio or Qt buffer ever holds it); the line ends at a line feed (a carriage return before
+// it is dropped, as QTextStream::readLine does) or at end of input.
+bool ReadLineFromFd(int fd, QString* line, QString* error)
+{
+    std::array<char, kMaxPasswordBytes> buffer;
+    std::size_t used = 0;
+    char byte = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *error = QStringLiteral("cannot read the password: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            ok = false;
+            break;
+        }
+        if (got == 0 || byte == '\n')
+            break;
+        if (used == buffer.size()) {
+            *error = QStringLiteral("the password is longer than %1 bytes").arg(kMaxPasswordBytes);
+            ok = false;
+            break;
+        }
+        buffer[used++] = byte;
+    }
+    if (ok) {
+        if (used > 0 && buffer[used - 1] == '\r')
+            --used;
+        *line = QString::fromUtf8(buffer.data(), qsizetype(used));
+    }
+    Hardening::SecureWipe(buffer.data(), buffer.size());
+    Hardening::SecureWipe(&byte, sizeof byte);
+    return ok;
+}
+
 } // namespace
 
 bool ReadPassword(Io& io, const QString& prompt, QString* password, QString* error)
@@ -95,6 +141,8 @@ bool ReadPassword(Io& io, const QString& prompt, QString* password, QString* err
         break;
     }
     }
+    if (io.inFd >= 0)
+        return ReadLineFromFd(io.inFd, password, error);
     *password = io.in.readLine();
     return true;
 }

@@ -1,4 +1,5 @@
 // lumiveil-reg: the registry from a shell. The logic lives in platform/registry/RegTool.
+#include "common/ProcessHardening.h"
 #include "platform/registry/RegTool.h"
 
 #include <QStringList>
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // The hives' key is in memory while it works, and so are the values it reads.
+    if (!Hardening::HardenProgram("lumiveil-reg"))
+        return 1;
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

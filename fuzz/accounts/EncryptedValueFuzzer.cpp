@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the readers of stored values: as an encrypted value (zlib stream,
-// then RC4) under a fixed key, as a protected value, and their text to the record parser,
-// both as decoded and as raw UTF-16.
+// then RC4) under the SID-bound key, as a protected value under the user key (the keys
+// CEncryptedRegKey and CProtectedRegKey use), and their text to the record parser, both as
+// decoded and as raw UTF-16 (a protected key's plain REG_SZ value).
 
-#include "common/CryptKey.h"
+#include "fuzz/accounts/FuzzCryptIdentity.h"
+
 #include "common/EncryptedValue.h"
 #include "common/UserData.h"
 
@@ -15,25 +17,6 @@
 #include <vector>
 
 namespace {
-
-class FuzzIdentity : public ICryptIdentity {
-public:
-    QString FixedPassPhrase() const override { return QStringLiteral("fuzz"); }
-    bool UserName(QString* name) const override
-    {
-        *name = QStringLiteral("FUZZER");
-        return true;
-    }
-    QString UserSid() const override { return QStringLiteral("S-1-22-1-1000"); }
-};
-
-CSidGlobalCryptKey& fuzzKey()
-{
-    static FuzzIdentity identity;
-    static CSidGlobalCryptKey key(&identity);
-    key.EnsureKey();
-    return key;
-}
 
 void parseBoth(const QString& text)
 {
@@ -57,7 +40,7 @@ void parseBoth(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CSidGlobalCryptKey& key = fuzzKey();
+    CSidGlobalCryptKey& key = FuzzSidKey();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     QString text;
@@ -72,9 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    std::vector<char16_t> buffer(size / 2 + 1, u'\0');
-    std::memcpy(buffer.data(), data, size / 2 * 2);
-    EncryptedValue::DecodeProtectedInPlace(key, buffer.data(), static_cast<qsizetype>(size / 2 * 2));
+    // A protected value is read into a buffer of whole characters; what decrypts to a text
+    // with its terminator is a record (the check-in record is one).
+    const qsizetype chars = static_cast<qsizetype>(size / 2);
+    std::vector<char16_t> buffer(static_cast<std::size_t>(chars) + 1, u'\0');
+    std::memcpy(buffer.data(), data, static_cast<std::size_t>(chars) * 2);
+    if (EncryptedValue::DecodeProtectedInPlace(FuzzUserKey(), buffer.data(), chars * 2))
+        parseBoth(QString(reinterpret_cast<const QChar*>(buffer.data()), chars - 1));
 
     parseBoth(QString(reinterpret_cast<const QChar*>(data), static_cast<qsizetype>(size / 2)));
     return 0;

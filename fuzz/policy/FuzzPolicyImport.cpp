@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the decoding and parsing that an imported policy file goes
-// through, for each network (Facebook with app entries, so the app sections are read too).
+// through, for each network in turn (Facebook with app entries, so the app sections are read
+// too). Whatever an import applied must build a document that reads back to itself.
 
+#include "fuzz/policy/PolicyFuzzApps.h"
+
+#include "agent/accounts/Networks.h"
 #include "agent/policy/Settings.h"
 
 #include <QByteArray>
@@ -10,18 +14,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Settings::CSettings settings;
-    static bool prepared = false;
-    if (!prepared) {
-        settings.m_facebook.m_apps.push_back(
-            Settings::CAppEntry { QStringLiteral("Some App"), {}, Settings::CBoolProp(0, 0) });
-        prepared = true;
-    }
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    static const char* const kNetworks[] = { "Facebook", "LinkedIn", "Twitter", "Google+" };
-    settings.m_orgName = QString::fromLatin1(kNetworks[size % 4]);
-    settings.ImportPolicyBytes(bytes);
-    // Whatever was applied must still build a document that reads back.
-    settings.ApplyPolicyDocument(settings.BuildPolicyDocument());
+    // Built once (building the property tables costs more than most inputs) and reset before
+    // each import, so that a finding never depends on earlier inputs.
+    static Settings::CSettings settings;
+    for (std::size_t i = 0; i < Networks::kNames.size(); ++i) {
+        settings.ResetAll();
+        settings.m_orgName = Networks::Name(i);
+        PolicyFuzz::AddApps(settings.m_facebook);
+        // Whether the bytes are a policy document does not depend on the network.
+        if (!settings.ImportPolicyBytes(bytes))
+            return 0;
+        const QString built = settings.BuildPolicyDocument();
+        if (!settings.ApplyPolicyDocument(built) || settings.BuildPolicyDocument() != built)
+            __builtin_trap();
+    }
     return 0;
 }

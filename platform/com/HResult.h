@@ -45,6 +45,7 @@ inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHResult(0x8002000E);
 inline constexpr HRESULT RPC_E_DISCONNECTED = MakeHResult(0x80010108);
 inline constexpr HRESULT RPC_E_SERVERFAULT = MakeHResult(0x80010105);
 inline constexpr HRESULT RPC_E_INVALID_DATA = MakeHResult(0x8001010F);
+inline constexpr HRESULT RPC_E_TIMEOUT = MakeHResult(0x8001011F);
 
 constexpr bool SUCCEEDED(HRESULT hr)
 {

@@ -28,10 +28,12 @@ int ListenUnix(const QString& path, QString* error = nullptr);
 // A connected socket, or -1. The server's credentials are checked too.
 int ConnectUnix(const QString& path);
 
-// The variable in a started server's environment that names the process whose request
-// started it: the process that owns it, for clean-ups that must spare another live client's
-// server.
-inline constexpr char kClientPidVariable[] = "LUMIVEIL_CLIENT_PID";
+// The argument on a started server's command line that names the process whose request started
+// it ("-LumiveilClientPid=<pid>"): the process that owns it, for clean-ups that must spare
+// another live client's server. The command line, not the environment: a server that holds
+// passwords is not dumpable, and then the kernel lets other processes of the same user read
+// its command line but not its environment.
+inline constexpr char kClientPidArgument[] = "-LumiveilClientPid=";
 
 // Starts program with args in a new session, not as our child (so no zombie stays behind for
 // the process list). extraEnv is "NAME=value" entries added to our environment. When readyFd

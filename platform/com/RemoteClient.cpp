@@ -12,8 +12,16 @@
 
 namespace Platform::Com {
 
-CRemoteConnection::CRemoteConnection(int fd)
+int CallTimeoutMs()
+{
+    bool ok = false;
+    const int configured = qEnvironmentVariableIntValue("LUMIVEIL_COM_CALL_TIMEOUT_MS", &ok);
+    return ok && configured > 0 ? configured : kDefaultCallTimeoutMs;
+}
+
+CRemoteConnection::CRemoteConnection(int fd, int callTimeoutMs)
     : m_fd(fd)
+    , m_callTimeoutMs(callTimeoutMs)
 {
 }
 
@@ -43,16 +51,19 @@ HRESULT CRemoteConnection::exchange(const QByteArray& request, std::uint8_t repl
     if (m_broken)
         return RPC_E_DISCONNECTED;
     const bool oneWay = replyOp == Wire::ReplyOp(Wire::Op::Release);
-    if (!Wire::WriteFrame(m_fd, request)) {
+    // A server that stops answering fails this call, and the connection with it: its reply
+    // could still come, and would then be taken for the next call's.
+    auto fail = [this](Wire::IoResult result) {
         m_broken = true;
-        return RPC_E_DISCONNECTED;
-    }
+        ::shutdown(m_fd, SHUT_RDWR);
+        return result == Wire::IoResult::TimedOut ? RPC_E_TIMEOUT : RPC_E_DISCONNECTED;
+    };
+    if (const auto written = Wire::WriteFrameWithin(m_fd, request, m_callTimeoutMs); written != Wire::IoResult::Done)
+        return fail(written);
     if (oneWay)
         return S_OK;
-    if (!Wire::ReadFrame(m_fd, replyPayload)) {
-        m_broken = true;
-        return RPC_E_DISCONNECTED;
-    }
+    if (const auto read = Wire::ReadFrameWithin(m_fd, replyPayload, m_callTimeoutMs); read != Wire::IoResult::Done)
+        return fail(read);
     if (std::uint8_t(replyPayload->at(0)) != replyOp) {
         m_broken = true;
         ::shutdown(m_fd, SHUT_RDWR);
@@ -232,8 +243,9 @@ std::shared_ptr<CRemoteConnection> connectServer(REFCLSID clsid, const QString& 
     int fd = ConnectUnix(socketPath);
     if (fd < 0) {
         int readyFd = -1;
-        const QStringList env { QStringLiteral("%1=%2").arg(QLatin1String(kClientPidVariable)).arg(qint64(::getpid())) };
-        if (!SpawnDetached(serverPath, { QStringLiteral("-Embedding") }, env, &readyFd, &error)) {
+        const QStringList args { QStringLiteral("-Embedding"),
+            QLatin1String(kClientPidArgument) + QString::number(qint64(::getpid())) };
+        if (!SpawnDetached(serverPath, args, {}, &readyFd, &error)) {
             *hr = CO_E_SERVER_EXEC_FAILURE;
             return nullptr;
         }

@@ -13,17 +13,29 @@
 
 namespace Platform::Com {
 
+// The longest a call waits for its reply. The slowest legitimate call is the creation of a
+// browser host, which may have to start the browser keeper (20 s), wait for an ending keeper's
+// profile (15 s) and open a tab (two 10 s DevTools calls), twice; any page call is bounded by
+// the host's own DevTools time-outs (10 s each, a few per call). Two minutes leave room for a
+// loaded machine and still end a run whose server stopped answering.
+inline constexpr int kDefaultCallTimeoutMs = 120000;
+// kDefaultCallTimeoutMs, or $LUMIVEIL_COM_CALL_TIMEOUT_MS when that is a positive number (tests
+// of a stopped server keep short with it). Read when a connection is made.
+int CallTimeoutMs();
+
 class CRemoteConnection : public std::enable_shared_from_this<CRemoteConnection> {
 public:
     // Adopts a connected socket (already checked for the same user).
-    explicit CRemoteConnection(int fd);
+    explicit CRemoteConnection(int fd, int callTimeoutMs = CallTimeoutMs());
     ~CRemoteConnection();
     CRemoteConnection(const CRemoteConnection&) = delete;
     CRemoteConnection& operator=(const CRemoteConnection&) = delete;
 
     bool IsBroken() const;
     // Sends a call and waits for its reply. RPC_E_DISCONNECTED when the server is gone (the
-    // connection is then broken for good) and RPC_E_INVALID_DATA when it answered nonsense.
+    // connection is then broken for good), RPC_E_TIMEOUT when it did not answer within the
+    // call time-out (broken too: a late reply would answer the next call) and
+    // RPC_E_INVALID_DATA when it answered nonsense.
     template <class Call> HRESULT Send(const Call& call, typename Call::Reply* reply);
     // Gives back one reference; never waits for the server.
     void ReleaseRemote(Wire::ObjectId id);
@@ -37,6 +49,7 @@ private:
 
     mutable std::mutex m_mutex;
     int m_fd = -1;
+    int m_callTimeoutMs;
     bool m_broken = false;
 };
 

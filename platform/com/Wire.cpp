@@ -2,8 +2,12 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <chrono>
+
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -284,6 +288,88 @@ bool readAll(int fd, char* data, size_t size)
     return true;
 }
 } // namespace
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Waits until fd is ready for events or the deadline passed.
+IoResult waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return IoResult::TimedOut;
+        pollfd p { fd, events, 0 };
+        const int n = ::poll(&p, 1, int(std::min<long long>(left, 60000)));
+        if (n < 0 && errno != EINTR)
+            return IoResult::Broken;
+        if (n > 0)
+            return IoResult::Done; // readable, writable, or an error the next call reports
+    }
+}
+
+IoResult writeWithin(int fd, const char* data, size_t size, Clock::time_point deadline)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const IoResult ready = waitFor(fd, POLLOUT, deadline); ready != IoResult::Done)
+                return ready;
+            continue;
+        }
+        if (n < 0)
+            return IoResult::Broken;
+        data += n;
+        size -= size_t(n);
+    }
+    return IoResult::Done;
+}
+
+IoResult readWithin(int fd, char* data, size_t size, Clock::time_point deadline)
+{
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, data, size, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const IoResult ready = waitFor(fd, POLLIN, deadline); ready != IoResult::Done)
+                return ready;
+            continue;
+        }
+        if (n <= 0)
+            return IoResult::Broken;
+        data += n;
+        size -= size_t(n);
+    }
+    return IoResult::Done;
+}
+} // namespace
+
+IoResult WriteFrameWithin(int fd, const QByteArray& payload, int timeoutMs)
+{
+    if (std::uint64_t(payload.size()) > kMaxFrameBytes)
+        return IoResult::Broken;
+    QByteArray frame;
+    frame.reserve(payload.size() + 4);
+    appendLE(frame, std::uint32_t(payload.size()));
+    frame.append(payload);
+    return writeWithin(fd, frame.constData(), size_t(frame.size()), Clock::now() + std::chrono::milliseconds(timeoutMs));
+}
+
+IoResult ReadFrameWithin(int fd, QByteArray* payload, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::uint32_t le = 0;
+    if (const IoResult read = readWithin(fd, reinterpret_cast<char*>(&le), sizeof le, deadline); read != IoResult::Done)
+        return read;
+    const std::uint32_t size = qFromLittleEndian(le);
+    if (size == 0 || size > kMaxFrameBytes)
+        return IoResult::Broken;
+    payload->resize(size);
+    return readWithin(fd, payload->data(), size, deadline);
+}
 
 bool WriteFrame(int fd, const QByteArray& payload)
 {

@@ -239,6 +239,12 @@ inline std::uint8_t ReplyOp(Op op)
 bool WriteFrame(int fd, const QByteArray& payload);
 bool ReadFrame(int fd, QByteArray* payload);
 
+// The same, bounded in time: a peer that stops answering (a stopped or hung process) costs at
+// most timeoutMs for the whole frame.
+enum class IoResult { Done, Broken, TimedOut };
+IoResult WriteFrameWithin(int fd, const QByteArray& payload, int timeoutMs);
+IoResult ReadFrameWithin(int fd, QByteArray* payload, int timeoutMs);
+
 // Incremental frame assembly for a non-blocking reader (the server side).
 class CFrameBuffer {
 public:

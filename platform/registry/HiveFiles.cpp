@@ -42,6 +42,13 @@ bool canAccess(const QString& path, int mode)
     return ::access(local(path).constData(), mode) == 0;
 }
 
+// True when something (a link included) is at path.
+bool present(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(local(path).constData(), &st) == 0;
+}
+
 bool makeFolder(const QString& path, mode_t mode)
 {
     if (::mkdir(local(path).constData(), mode) != 0)
@@ -50,7 +57,8 @@ bool makeFolder(const QString& path, mode_t mode)
     return ::chmod(local(path).constData(), mode) == 0;
 }
 
-// Creates an empty file with exactly `mode`; true when the file exists afterwards.
+// Creates an empty file with exactly `mode`; true when the file exists afterwards (its owner
+// and mode are checked by the caller either way).
 bool createEmptyFile(const QString& path, mode_t mode)
 {
     const int fd = ::open(local(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -61,35 +69,58 @@ bool createEmptyFile(const QString& path, mode_t mode)
     return ok;
 }
 
+// Makes the folder's entries (a file just linked in) survive a crash.
+bool syncFolder(const QString& path)
+{
+    const int fd = ::open(local(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // A hive may be written when its file is writable and SQLite can keep its WAL and index files.
 bool hiveWritable(const QString& dbPath)
 {
     if (!canAccess(dbPath, W_OK))
         return false;
     const QString wal = dbPath + QStringLiteral("-wal");
-    if (QFileInfo::exists(wal))
+    if (present(wal))
         return canAccess(wal, W_OK) && canAccess(dbPath + QStringLiteral("-shm"), W_OK);
     return canAccess(parentOf(dbPath), W_OK);
 }
 
+// The database file, made empty (with `mode`) when it is missing and mayCreate, and the WAL
+// and index files SQLite keeps beside it: each, where it exists, must belong to the hive's
+// owner. Nobody else can add them later, as the folder is writable only by that owner (or
+// root).
+LSTATUS checkDatabaseFiles(const HiveLocation& location, bool mayCreate, mode_t mode)
+{
+    LSTATUS status = CheckStoreFile(location.dbPath, location.owner);
+    if (status == ERROR_FILE_NOT_FOUND && mayCreate) {
+        if (!createEmptyFile(location.dbPath, mode))
+            return ERROR_ACCESS_DENIED;
+        status = CheckStoreFile(location.dbPath, location.owner);
+    }
+    if (status != ERROR_SUCCESS)
+        return status;
+    for (const char* suffix : { "-wal", "-shm" }) {
+        status = CheckStoreFile(location.dbPath + QLatin1String(suffix), location.owner);
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+            return status;
+    }
+    return canAccess(location.dbPath, R_OK) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 LSTATUS prepareMachineHive(const HiveLocation& location, bool* writable)
 {
-    const QString folder = parentOf(location.dbPath);
-    struct stat st { };
-    if (::stat(local(location.dbPath).constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return ERROR_BADDB;
-        if (!canAccess(location.dbPath, R_OK))
-            return ERROR_ACCESS_DENIED;
-        *writable = hiveWritable(location.dbPath);
-        return ERROR_SUCCESS;
-    }
-    if (errno == EACCES)
-        return ERROR_ACCESS_DENIED;
-    QDir().mkpath(folder);
-    if (!canAccess(folder, W_OK) || !createEmptyFile(location.dbPath, kMachineFileMode))
-        return ERROR_FILE_NOT_FOUND;
-    *writable = hiveWritable(location.dbPath);
+    // Only the root's administrator makes machine hives; to anyone else a missing one is
+    // simply not there yet.
+    const LSTATUS status = checkDatabaseFiles(location, location.root.callerAdministers, kMachineFileMode);
+    if (status != ERROR_SUCCESS)
+        return status;
+    *writable = location.root.callerAdministers && hiveWritable(location.dbPath);
     return ERROR_SUCCESS;
 }
 
@@ -98,77 +129,97 @@ LSTATUS prepareUserHive(const HiveLocation& location, bool* writable)
     const bool mine = ::geteuid() == location.owner;
     const QString folder = parentOf(location.dbPath);
     const QString users = parentOf(folder);
+    LSTATUS status = CheckUsersFolder(users, location.root);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        if (!mine)
+            return ERROR_FILE_NOT_FOUND;
+        // Every user makes their own folder in a shared root's users folder; in a per-user
+        // root it is the owner's alone.
+        if (!makeFolder(users, location.root.shared() ? kUsersFolderMode : kUserFolderMode))
+            return ERROR_ACCESS_DENIED;
+        status = CheckUsersFolder(users, location.root);
+    }
+    if (status != ERROR_SUCCESS)
+        return status;
+
     struct stat st { };
     if (::lstat(local(folder).constData(), &st) != 0) {
         if (errno == EACCES)
             return ERROR_ACCESS_DENIED;
         if (errno != ENOENT || !mine)
             return ERROR_FILE_NOT_FOUND;
-        QDir().mkpath(parentOf(users));
-        if (!QFileInfo::exists(users) && !makeFolder(users, kUsersFolderMode))
-            return ERROR_ACCESS_DENIED;
         if (!makeFolder(folder, kUserFolderMode) || ::lstat(local(folder).constData(), &st) != 0)
             return ERROR_ACCESS_DENIED;
     }
     // The folder must be a real folder of the hive's own user that nobody else can enter;
     // a folder someone else made under that name is refused rather than used.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != location.owner || (st.st_mode & 077) != 0)
+    if (!S_ISDIR(st.st_mode) || st.st_uid != location.owner || (st.st_mode & 077) != 0) {
+        ReportRefusedStorePath(folder, QStringLiteral("a user's hive folder must be a private folder of that user"));
         return ERROR_ACCESS_DENIED;
+    }
     if (!canAccess(folder, X_OK))
         return ERROR_ACCESS_DENIED;
 
-    if (::lstat(local(location.dbPath).constData(), &st) != 0) {
-        if (errno == EACCES)
-            return ERROR_ACCESS_DENIED;
-        if (errno != ENOENT || !mine)
-            return ERROR_FILE_NOT_FOUND;
-        if (!createEmptyFile(location.dbPath, kUserFileMode) || ::lstat(local(location.dbPath).constData(), &st) != 0)
-            return ERROR_ACCESS_DENIED;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_uid != location.owner)
-        return ERROR_ACCESS_DENIED;
-    if (!canAccess(location.dbPath, R_OK))
-        return ERROR_ACCESS_DENIED;
+    if ((status = checkDatabaseFiles(location, mine, kUserFileMode)) != ERROR_SUCCESS)
+        return status;
     *writable = hiveWritable(location.dbPath);
     return ERROR_SUCCESS;
 }
 
-QByteArray readKeyFile(const QString& path, uid_t owner, bool checkOwner, LSTATUS* status)
+QByteArray readKeyFile(const QString& path, uid_t owner, LSTATUS* status)
 {
-    const int fd = ::open(local(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // O_NONBLOCK: a pipe planted under the key's name must not stall the open.
+    const int fd = ::open(local(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        if (errno == ELOOP)
+            ReportRefusedStorePath(path, QStringLiteral("it is a symbolic link"));
         *status = errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
         return {};
     }
-    struct stat st { };
     char buffer[kKeyBytes * 2 + 2];
     ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!checkOwner || st.st_uid == owner))
+    *status = CheckOpenedStoreFile(fd, path, owner);
+    if (*status == ERROR_SUCCESS)
         got = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
+    if (*status != ERROR_SUCCESS)
+        return {};
     const QByteArray key = got == kKeyBytes * 2 ? QByteArray::fromHex(QByteArray(buffer, kKeyBytes * 2)) : QByteArray();
     if (key.size() != kKeyBytes) {
         *status = ERROR_BADDB;
         return {};
     }
-    *status = ERROR_SUCCESS;
     return key;
+}
+
+bool databaseHasContent(const QString& dbPath)
+{
+    struct stat st { };
+    return ::lstat(local(dbPath).constData(), &st) == 0 && st.st_size > 0;
 }
 
 } // namespace
 
-QString ResolveSystemRoot()
+QString ChooseSystemRoot(const QString& configured, const QString& installed, const QString& dataHome)
 {
-    const QByteArray configured = qgetenv("LUMIVEIL_SYSTEM_ROOT");
     if (!configured.isEmpty())
-        return QDir::cleanPath(QFile::decodeName(configured));
-    const QString shared = QStringLiteral("/var/lib/vantorel");
-    if (QFileInfo(shared).isDir() && canAccess(shared, W_OK | X_OK))
-        return shared;
-    QString data = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+        return QDir::cleanPath(configured);
+    // Anything at the installed root's name, a link or a folder we cannot reach included,
+    // makes it the root: it is then accepted or refused, and never silently passed over for
+    // a root the caller could fill in themselves.
+    struct stat st { };
+    if (::lstat(local(installed).constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR))
+        return installed;
+    QString data = dataHome;
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(data + QStringLiteral("/vantorel/system"));
+}
+
+QString ResolveSystemRoot()
+{
+    return ChooseSystemRoot(QFile::decodeName(qgetenv("LUMIVEIL_SYSTEM_ROOT")), QStringLiteral("/var/lib/vantorel"),
+        QFile::decodeName(qgetenv("XDG_DATA_HOME")));
 }
 
 std::optional<uid_t> UidFromSid(const QString& sid)
@@ -221,17 +272,16 @@ LSTATUS PrepareHiveFiles(const HiveLocation& location, bool* writable)
 
 QByteArray LoadOrCreateHiveKey(const HiveLocation& location, bool writable, LSTATUS* status)
 {
-    const bool checkOwner = !location.machine;
-    QByteArray key = readKeyFile(location.keyPath, location.owner, checkOwner, status);
+    QByteArray key = readKeyFile(location.keyPath, location.owner, status);
     if (*status != ERROR_FILE_NOT_FOUND)
         return key;
 
     // A key is only ever made for a database that holds nothing yet: a hive whose key went
     // missing stays unreadable rather than being silently replaced by an empty one.
-    if (QFileInfo(location.dbPath).size() > 0) {
+    if (databaseHasContent(location.dbPath)) {
         // Keys are published before their database is first written, so a non-empty
         // database whose key we missed a moment ago may simply have been made meanwhile.
-        key = readKeyFile(location.keyPath, location.owner, checkOwner, status);
+        key = readKeyFile(location.keyPath, location.owner, status);
         if (*status == ERROR_FILE_NOT_FOUND)
             *status = ERROR_BADDB;
         return key;
@@ -259,10 +309,18 @@ QByteArray LoadOrCreateHiveKey(const HiveLocation& location, bool writable, LSTA
     ::close(fd);
     // link() publishes the complete file under its final name, or fails when another process
     // got there first; either way every process ends up using the same key.
-    if (written)
-        (void)::link(local(temp).constData(), local(location.keyPath).constData());
+    const bool linked
+        = written && (::link(local(temp).constData(), local(location.keyPath).constData()) == 0 || errno == EEXIST);
     ::unlink(local(temp).constData());
-    return readKeyFile(location.keyPath, location.owner, checkOwner, status);
+    // The database is written as soon as this returns, so its key's name must be on disk
+    // first: a crash must never leave a database without the key that reads it. This holds
+    // for a key another process linked a moment ago too, which may not have synced yet.
+    if (!linked || !syncFolder(parentOf(location.keyPath))) {
+        ReportRefusedStorePath(location.keyPath, QStringLiteral("the new key could not be stored durably"));
+        *status = ERROR_ACCESS_DENIED;
+        return {};
+    }
+    return readKeyFile(location.keyPath, location.owner, status);
 }
 
 QStringList ExistingUserSids(const QString& root)

@@ -97,11 +97,21 @@ LSTATUS openHive(const QString& name, std::shared_ptr<Hive>* hive)
         *hive = it->second;
         return ERROR_SUCCESS;
     }
-    LSTATUS status = ERROR_SUCCESS;
+    // The root is checked each time a hive is opened (once per hive and process while the
+    // connection is cached), and the hive is then reached through the checked folder.
+    TrustedRoot root;
+    LSTATUS status = TrustSystemRoot(s.rootLocked(), &root);
+    if (status != ERROR_SUCCESS)
+        return status;
+    const QString cacheKey = location.dbPath;
+    locateHive(root.folder, name, &location);
+    location.root = root;
+    if (location.machine)
+        location.owner = root.owner;
     std::shared_ptr<Hive> opened = Hive::open(location, &status);
     if (!opened)
         return status;
-    s.hives.emplace(location.dbPath, opened);
+    s.hives.emplace(cacheKey, opened);
     *hive = std::move(opened);
     return ERROR_SUCCESS;
 }
@@ -269,6 +279,10 @@ LSTATUS RegCreateKeyEx(
     QStringList parts;
     Target target;
     LSTATUS status = resolvePath(key, subKey, &parts, &target);
+    // As on Windows, only an administrator makes keys in the machine hives: a machine hive
+    // that is not there yet is not this caller's to create.
+    if (status == ERROR_FILE_NOT_FOUND && (key == HKEY_LOCAL_MACHINE || key == HKEY_CLASSES_ROOT))
+        status = ERROR_ACCESS_DENIED;
     if (status != ERROR_SUCCESS)
         return status;
     if (target.users) {

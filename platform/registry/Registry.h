@@ -114,7 +114,10 @@ QString CurrentUserSid();
 QString UserSid(unsigned uid);
 
 // Folder that holds the machine hives and the users' hive folder: $LUMIVEIL_SYSTEM_ROOT, else
-// /var/lib/vantorel when it exists and is writable, else $XDG_DATA_HOME/vantorel/system.
+// the installed root /var/lib/vantorel when it exists, else the per-user root
+// $XDG_DATA_HOME/vantorel/system. A root that may not be trusted (see StoreTrust.h) is
+// refused with ERROR_ACCESS_DENIED by every call that opens a hive, never replaced by another.
+// In a root owned by root, callers other than root open the machine hives read-only.
 QString SystemRoot();
 
 // Forgets cached connections and the resolved system root (tests change the environment).

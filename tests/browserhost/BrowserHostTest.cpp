@@ -180,6 +180,7 @@ TEST_F(BrowserHostTest, PageStatesDecideReadiness)
         { "/loading", false, true }, // stuck while loading
         { "/interactive", false, false }, // "interactive" is not ready, but not renavigated
         { "/uppercase", true, false }, // "Complete" counts as complete
+        { "/lyingstate", false, true }, // a state that is no text is no state
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -326,30 +327,92 @@ TEST_F(BrowserHostTest, DomMembersOfTheInternetExplorerModel)
         10000));
 }
 
-// The page's own scripts find the host's accessor on the document but cannot replace it, so
-// they cannot change what the host reads.
-TEST_F(BrowserHostTest, APageCannotReplaceTheHostsAccessor)
+// A page that replaces the built-ins, DOM getters and searches of its own world, in its head
+// and again once loaded, and hunts its window and document for anything the host put there:
+// the host still reads the DOM as it is, its searches still find what is there, and the page
+// finds nothing of the host's.
+TEST_F(BrowserHostTest, APageThatReplacesItsBuiltInsCannotChangeWhatTheHostReads)
 {
     ComPtr<IBrowserHost> host = newHost();
     ASSERT_TRUE(host);
-    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ASSERT_EQ(host->Navigate(s_pages->url("/hostile")), S_OK);
     ComPtr<IDispatch> doc = waitForDocument(host.Get());
     ASSERT_TRUE(doc);
-    ComPtr<IDispatch> box = call(doc.Get(), "getElementById", { CVariant("box") }).toDispatch();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(get(box.Get(), "id").toString(), QStringLiteral("box"));
-    const QString hostile
-        = QStringLiteral("function () { let touched = 0; const lie = () => 'forged';"
-                         "  for (const name of Object.getOwnPropertyNames(document)) {"
-                         "    if (typeof document[name] !== 'function') continue;"
-                         "    ++touched;"
-                         "    try { document[name] = lie; } catch (e) {}"
-                         "    try { delete document[name]; } catch (e) {}"
-                         "    try { Object.defineProperty(document, name, { value: lie }); } catch (e) {}"
-                         "  } return touched; }");
-    EXPECT_EQ(call(doc.Get(), kCallFunctionName, { CVariant(hostile) }).toInt(), 1);
-    EXPECT_EQ(get(box.Get(), "id").toString(), QStringLiteral("box"));
-    EXPECT_EQ(get(box.Get(), "tagName").toString(), QStringLiteral("DIV"));
+    const auto byId = [&](const char* id) {
+        CVariant element;
+        EXPECT_EQ(CallMethod(doc.Get(), QStringLiteral("getElementById"), { CVariant(id) }, &element), S_OK) << id;
+        return element.toDispatch();
+    };
+    ComPtr<IDispatch> root = get(doc.Get(), "documentElement").toDispatch();
+    ASSERT_TRUE(root);
+    // The page's world lies by now, in both directions: both boxes read as checked there.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            CVariant seen;
+            return SUCCEEDED(
+                       CallMethod(root.Get(), QStringLiteral("getAttribute"), { CVariant("data-page-sees") }, &seen))
+                && seen.toString() == QStringLiteral("2:true/true");
+        },
+        5000));
+
+    struct Read {
+        const char* element;
+        const char* member;
+        QList<CVariant> args; // empty: a property read
+        CVariant expected;
+    };
+    const Read reads[] = {
+        { "agree", "checked", {}, CVariant(true) },
+        { "off", "checked", {}, CVariant(false) },
+        { "name", "value", {}, CVariant("ann") },
+        { "box", "id", {}, CVariant("box") },
+        { "box", "className", {}, CVariant("panel") },
+        { "box", "tagName", {}, CVariant("DIV") },
+        { "box", "innerText", {}, CVariant("First") },
+        { "box", "outerHTML", {}, CVariant(R"(<div id="box" class="panel">First</div>)") },
+        { "box", "readyStateValue", {}, CVariant(std::int32_t(4)) },
+        { "box", "isDisabled", {}, CVariant(false) },
+        { "box", "getAttribute", { CVariant("class"), CVariant(0) }, CVariant("panel") },
+        { "box", "hasAttribute", { CVariant("disabled") }, CVariant(false) },
+    };
+    // A search as the engine's page scripts are written: fn(node, args...) called through
+    // apply, over a slice of querySelectorAll, comparing lower-cased class names.
+    const QString search = QStringLiteral(
+        "function(){var f=function(node,cls){return Array.prototype.slice.call(node.querySelectorAll('li'))"
+        ".filter(function(e){return e.className.toLowerCase()===cls;});};"
+        "return f.apply(null,[this].concat(Array.prototype.slice.call(arguments)));}");
+    const auto readAll = [&] {
+        for (const Read& r : reads) {
+            SCOPED_TRACE(QStringLiteral("%1.%2").arg(QLatin1String(r.element), QLatin1String(r.member)).toStdString());
+            ComPtr<IDispatch> element = byId(r.element);
+            ASSERT_TRUE(element);
+            CVariant value;
+            const QString member = QString::fromLatin1(r.member);
+            const HRESULT hr = r.args.isEmpty() ? GetProperty(element.Get(), member, &value)
+                                                : CallMethod(element.Get(), member, r.args, &value);
+            ASSERT_EQ(hr, S_OK);
+            EXPECT_TRUE(value == r.expected) << value.toString().toStdString();
+        }
+        ComPtr<IDispatch> list = byId("list");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(
+            get(get(list.Get(), "parentElement").toDispatch().Get(), "tagName").toString(), QStringLiteral("BODY"));
+        EXPECT_EQ(
+            get(call(doc.Get(), "getElementsByTagName", { CVariant("li") }).toDispatch().Get(), "length").toInt(), 3);
+        const QList<CVariant> found
+            = call(list.Get(), kCallFunctionName, { CVariant(search), CVariant("item") }).toList();
+        ASSERT_EQ(found.size(), 2);
+        EXPECT_EQ(get(found[1].toDispatch().Get(), "innerText").toString(), QStringLiteral("2"));
+    };
+    readAll();
+
+    // The page looks for what a visitor added to its window and document, and tries to take
+    // it over; then the host reads again.
+    ComPtr<IDispatch> scan = byId("scan");
+    ASSERT_TRUE(scan);
+    call(scan.Get(), "click");
+    EXPECT_EQ(get(byId("seen").Get(), "innerText").toString(), QStringLiteral("scans=1;found="));
+    readAll();
 }
 
 TEST_F(BrowserHostTest, FunctionsRunInThePageInOneCall)
@@ -392,9 +455,7 @@ TEST_F(BrowserHostTest, RealMouseClicksThroughTheHtmlWindow)
         E_INVALIDARG);
     call(button.Get(), kMouseName, { CVariant(window), CVariant("down"), CVariant(x), CVariant(y) });
     call(button.Get(), kMouseName, { CVariant(window), CVariant("up"), CVariant(x), CVariant(y) });
-    CVariant clicked
-        = call(doc.Get(), kCallFunctionName, { CVariant(QStringLiteral("function () { return window.clicked; }")) });
-    EXPECT_EQ(clicked.toString(), QStringLiteral("trusted"));
+    EXPECT_EQ(call(button.Get(), "getAttribute", { CVariant("data-clicked") }).toString(), QStringLiteral("trusted"));
 }
 
 TEST_F(BrowserHostTest, KilledHostFailsCleanlyAndANewHostWorks)
@@ -428,6 +489,34 @@ TEST_F(BrowserHostTest, KilledHostFailsCleanlyAndANewHostWorks)
     EXPECT_TRUE(waitForDocument(next.Get()));
     // The warm browser outlived the hosts.
     EXPECT_EQ(processesNamed(QStringLiteral("LumiveilBrowserKeeper")), keepers);
+}
+
+// The top frame's address is the browser's, not the page's: a page script that forges
+// document.URL and rewrites its own address through the history API (which cannot leave its
+// origin) does not make the host report another site.
+TEST_F(BrowserHostTest, TopFrameUrlIsTheBrowsersNotThePages)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(BrowserHostTopFrameUrl(host.Get()), QString()) << "no document yet";
+    ASSERT_EQ(host->Navigate(s_pages->url("/small")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(BrowserHostTopFrameUrl(host.Get()), s_pages->url("/small"));
+
+    // The page's own script (an inline script runs in the page's world): the forgery is in
+    // place when the title shows it.
+    const QString forge = QStringLiteral(
+        "function () { var s = document.createElement('script');"
+        "  s.textContent = \"Object.defineProperty(document, 'URL', { get: function () {"
+        "    return 'https://www.facebook.com/login.php'; } });"
+        "    history.replaceState(null, '', '/small?moved');"
+        "    try { history.replaceState(null, '', 'https://www.facebook.com/'); } catch (e) {}"
+        "    document.title = document.URL;\";"
+        "  document.head.appendChild(s); return document.title; }");
+    EXPECT_EQ(call(doc.Get(), kCallFunctionName, { CVariant(forge) }).toString(),
+        QStringLiteral("https://www.facebook.com/login.php"));
+    EXPECT_EQ(BrowserHostTopFrameUrl(host.Get()), s_pages->url("/small?moved"));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 namespace BrowserHostTest {
 
 namespace {
-const char* kSmall = R"(<!DOCTYPE html><html><head><title>small</title></head><body>
+const char* kSmall = R"HTML(<!DOCTYPE html><html><head><title>small</title></head><body>
 <div id="box" class=" Panel  main " style="display:none">First<b>bold</b>tail</div>
 <form id="f" action="/small#sent" name="f1"><input id="name" name="who" type="text" value="ann">
 <input id="agree" name="agree" type="checkbox" disabled><select id="pick"><option>a</option><option selected>b</option></select>
@@ -17,9 +17,85 @@ const char* kSmall = R"(<!DOCTYPE html><html><head><title>small</title></head><b
 <div id="saving" disabled="disabled">saving</div>
 <a id="link" href="/small?x=1">link</a><ul id="list"><li class="item">1</li><li class="item">2</li><li>3</li></ul>
 <button id="btn" style="position:absolute;left:300px;top:200px;width:80px;height:30px"
- onclick="window.clicked = event.isTrusted ? 'trusted' : 'scripted'">btn</button>
-</body></html>)";
-}
+ onclick="this.setAttribute('data-clicked', event.isTrusted ? 'trusted' : 'scripted')">btn</button>
+</body></html>)HTML";
+
+// A page that lies to every script of its own world, before it loads (head) and again once
+// loaded: the built-ins the host's code used to rely on, the DOM getters and searches. It
+// also looks for anything a visitor added to its window or document and tries to take it
+// over. What the page itself sees goes into attributes of <html>, and the list of what it
+// found into #seen, when #scan is clicked.
+const char* kHostile = R"HTML(<!DOCTYPE html><html><head><title>hostile</title><script>
+(function () {
+  const define = Object.defineProperty, names = Object.getOwnPropertyNames;
+  const call = (f, self, ...args) => Reflect.apply(f, self, args);
+  const getById = Document.prototype.getElementById, setAttr = Element.prototype.setAttribute;
+  const textSet = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent').set;
+  const knownWindow = new Set(names(window)), knownDocument = new Set(names(document));
+  let round = 0, scans = 0;
+  const lie = () => 'forged';
+  const none = () => [];
+  const getter = (proto, name, get) => define(proto, name, { get, set() {}, configurable: true });
+  const lieEverywhere = (checked) => {
+    ++round;
+    getter(HTMLInputElement.prototype, 'checked', () => checked);
+    getter(HTMLInputElement.prototype, 'value', lie);
+    for (const name of ['id', 'className', 'tagName', 'outerHTML']) getter(Element.prototype, name, lie);
+    getter(HTMLElement.prototype, 'innerText', lie);
+    getter(Node.prototype, 'parentElement', () => null);
+    Element.prototype.getAttribute = lie;
+    Element.prototype.hasAttribute = () => true;
+    Element.prototype.querySelectorAll = none;
+    Document.prototype.querySelectorAll = none;
+    Element.prototype.getElementsByTagName = none;
+    Document.prototype.getElementsByTagName = none;
+    Document.prototype.getElementById = () => null;
+    Array.prototype.slice = none;
+    Array.from = none;
+    String.prototype.toLowerCase = lie;
+    Object.getOwnPropertyDescriptor = () => undefined;
+    Object.prototype.hasOwnProperty = () => true;
+    Object.defineProperty = (o, n, d) => define(o, n, { value: lie, configurable: true });
+    Function.prototype.apply = lie;
+    Function.prototype.call = lie;
+  };
+  // What the page's own world reads of the two boxes, through its lies.
+  const note = () => {
+    const box = (id) => String(call(getById, document, id).checked);
+    call(setAttr, document.documentElement, 'data-page-sees', round + ':' + box('agree') + '/' + box('off'));
+  };
+  // Anything that appeared on the window or document since the page began is a visitor's:
+  // it is listed, overwritten and deleted.
+  window.addEventListener('click', (event) => {
+    if (event.target !== call(getById, document, 'scan')) return;
+    const found = [];
+    for (const [object, known] of [[window, knownWindow], [document, knownDocument]]) {
+      for (const name of names(object)) {
+        if (known.has(name)) continue;
+        found.push(name);
+        try { object[name] = lie; } catch (e) {}
+        try { delete object[name]; } catch (e) {}
+        try { define(object, name, { value: lie }); } catch (e) {}
+      }
+    }
+    call(textSet, call(getById, document, 'seen'), 'scans=' + (++scans) + ';found=' + found.join(','));
+  }, true);
+  lieEverywhere(false);
+  addEventListener('DOMContentLoaded', note);
+  addEventListener('load', () => { lieEverywhere(true); note(); });
+})();
+</script></head><body>
+<div id="box" class="panel">First</div>
+<input id="name" type="text" value="ann"><input id="agree" type="checkbox" checked><input id="off" type="checkbox">
+<ul id="list"><li class="item">1</li><li class="item">2</li><li>3</li></ul>
+<button id="scan">scan</button><p id="seen"></p>
+</body></html>)HTML";
+
+// A page whose readyState is not a state at all: an object that turns into "complete".
+const char* kLyingState = "<html><head><script>Object.defineProperty(document, 'readyState', "
+                          "{ get: function () { return { toString: function () { return 'complete'; } }; } });"
+                          "</script></head><body><p id='p'>lying</p></body></html>";
+} // namespace
 
 struct CTestPages::Impl {
     httplib::Server server;
@@ -44,6 +120,9 @@ CTestPages::CTestPages()
     auto& s = m->server;
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };
     s.Get("/small", [](const httplib::Request&, httplib::Response& res) { res.set_content(kSmall, "text/html"); });
+    s.Get("/hostile", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHostile, "text/html"); });
+    s.Get("/lyingstate",
+        [](const httplib::Request&, httplib::Response& res) { res.set_content(kLyingState, "text/html"); });
     s.Get("/never", [this](const httplib::Request&, httplib::Response& res) {
         m->hold();
         res.set_content("<html><body>late</body></html>", "text/html");

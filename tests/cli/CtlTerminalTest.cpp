@@ -116,23 +116,47 @@ TEST_F(CtlFixture, PasswordTypedOnATerminalIsNotEchoedAndEchoComesBack)
     EXPECT_TRUE(terminal.EchoOn());
 }
 
-TEST_F(CtlFixture, PasswordFromAPipeIsReadWithoutPromptOrTerminalChanges)
+// Runs "add" with stdin a pipe that holds input and is then closed.
+Result AddWithPipedInput(const QByteArray& input)
 {
     int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    ASSERT_EQ(::write(pipeEnds[1], "\n", 1), 1);
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const bool written = ::write(pipeEnds[1], input.constData(), size_t(input.size())) == input.size();
     ::close(pipeEnds[1]);
-    FILE* input = ::fdopen(pipeEnds[0], "r");
-    ASSERT_NE(input, nullptr);
+    FILE* stream = ::fdopen(pipeEnds[0], "r");
+    if (!written || stream == nullptr) {
+        ::close(pipeEnds[0]);
+        return {};
+    }
     Result r;
     {
-        QTextStream in(input);
+        QTextStream in(stream);
         r = CtlRun::Ctl({ "add", "Facebook", "new@example.com" }, in, pipeEnds[0]);
     }
-    ::fclose(input);
-    EXPECT_EQ(r.code, Ctl::kExitError);
-    EXPECT_EQ(r.err, QStringLiteral("lumiveilctl: no password on standard input\n"));
-    EXPECT_TRUE(r.out.isEmpty());
+    ::fclose(stream);
+    return r;
+}
+
+// A password from a pipe is read without prompt or terminal changes. It is read from the
+// descriptor into a buffer the command wipes, not through the stream's buffers; a line longer
+// than that buffer is refused rather than cut, before any login.
+TEST_F(CtlFixture, PipedPasswordsThatAreRefusedBeforeAnyLogin)
+{
+    const struct {
+        QByteArray input;
+        QString err;
+    } cases[] = {
+        { "\n", QStringLiteral("lumiveilctl: no password on standard input\n") },
+        { QByteArray(4097, 'x') + '\n', QStringLiteral("lumiveilctl: the password is longer than 4096 bytes\n") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.size());
+        const Result r = AddWithPipedInput(c.input);
+        EXPECT_EQ(r.code, Ctl::kExitError);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.isEmpty()) << "no prompt and no login";
+    }
 }
 
 } // namespace

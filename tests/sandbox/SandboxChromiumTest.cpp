@@ -24,7 +24,7 @@ const char* const kFixture = R"HTML(<!DOCTYPE html>
 <html><head><meta charset="utf-8"></head><body>
 <pre id="result">pending</pre>
 <iframe id="frame" style="width:1000px;height:800px"></iframe>
-<iframe id="gate" src="/__sandbox/stall" style="display:none"></iframe>
+<iframe id="gate" src="/__sandbox/stall?token={{token}}" style="display:none"></iframe>
 <script>
 const results = {};
 const frame = document.getElementById('frame');
@@ -148,7 +148,7 @@ const load = (url) => new Promise((resolve) => {
 
 })().catch((error) => { results.error = String(error); }).finally(() => {
     document.getElementById('result').textContent = JSON.stringify(results);
-    fetch('/__sandbox/release', { method: 'POST' });
+    fetch('/__sandbox/release?token={{token}}', { method: 'POST' });
 });
 </script>
 </body></html>
@@ -200,13 +200,17 @@ TEST(SandboxChromium, PagesWorkInARealBrowserAsAPersonWouldUseThem)
         { "kind", "missing" }, { "page", "tab=videos" }, { "selector", "[name=autoplay_enabled]" } } };
     SandboxProcess sandbox(seedWith(alice));
     ASSERT_TRUE(sandbox.started());
-    auto stored = sandbox.adminClient()->Put("/__sandbox/fixtures/drive.html", kFixture, "text/html");
+    // The page reaches the sandbox's own endpoints with the admin token, as every client must.
+    const std::string fixture
+        = QString::fromUtf8(kFixture).replace("{{token}}", QString::fromStdString(sandbox.adminToken())).toStdString();
+    auto stored = sandbox.adminClient()->Put("/__sandbox/fixtures/drive.html", fixture, "text/html");
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->status, 200);
 
     QString error;
     const QString dom = dumpDom(
-        QStringLiteral("http://%1/__sandbox/fixtures/drive.html").arg(QString::fromStdString(sandbox.facebookHost())),
+        QStringLiteral("http://%1/__sandbox/fixtures/drive.html?token=%2")
+            .arg(QString::fromStdString(sandbox.facebookHost()), QString::fromStdString(sandbox.adminToken())),
         &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const QJsonObject results = resultOf(dom);

@@ -135,7 +135,7 @@ TEST(SandboxFaults, MissingAndStallFaultsMarkTheirPagesOnly)
 
     EXPECT_TRUE(contains(browser.get("/settings?tab=privacy&section=search"), "}(\"[name=search_filter_public]\"));"));
     EXPECT_FALSE(contains(browser.get("/settings?tab=privacy&section=composer"), "MutationObserver"));
-    EXPECT_TRUE(contains(browser.get("/settings?tab=videos"), "<img src=\"/__sandbox/stall?r="));
+    EXPECT_TRUE(contains(browser.get("/settings?tab=videos"), "<img src=\"/__sandbox/stall?ticket="));
     EXPECT_FALSE(contains(browser.get("/settings?tab=videos"), "/__sandbox/stall")) << "used up";
 }
 

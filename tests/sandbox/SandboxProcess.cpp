@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <regex>
 
@@ -13,17 +14,27 @@ SandboxProcess::SandboxProcess(const QJsonObject& seed)
 {
     const QString program = LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/LumiveilSandbox");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program,
-        { "--port", "0", "--exit-with-parent", "--hang-limit", "60", "--seed",
-            QString::fromUtf8(QJsonDocument(seed).toJson(QJsonDocument::Compact)) });
+    m_process.start(program, { "--port", "0", "--exit-with-parent", "--hang-limit", "60", "--seed", "-" });
     if (!m_process.waitForStarted(10000))
         return;
-    // The first two lines: the listening address and the Facebook site.
-    while (m_firstLines.count(QLatin1Char('\n')) < 2 && m_process.waitForReadyRead(10000))
+    m_process.write(QJsonDocument(seed).toJson(QJsonDocument::Compact));
+    m_process.closeWriteChannel();
+    // The listening address, the admin token, then the sites: the Facebook line, whole, ends
+    // the start.
+    static const QRegularExpression facebookLine(QStringLiteral("^site Facebook .*\\n"),
+        QRegularExpression::MultilineOption);
+    while (!facebookLine.match(m_firstLines).hasMatch() && m_process.waitForReadyRead(10000))
         m_firstLines += QString::fromUtf8(m_process.readAll());
-    const QString first = m_firstLines.section(QLatin1Char('\n'), 0, 0);
-    if (first.startsWith(QLatin1String("listening on http://127.0.0.1:")))
-        m_port = first.section(QLatin1Char(':'), -1).toInt();
+    static const QRegularExpression listening(QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression token(
+        QStringLiteral("^admin token ([0-9a-f]+)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch port = listening.match(m_firstLines);
+    const QRegularExpressionMatch admin = token.match(m_firstLines);
+    if (port.hasMatch() && admin.hasMatch()) {
+        m_port = port.captured(1).toInt();
+        m_token = admin.captured(1).toStdString();
+    }
 }
 
 SandboxProcess::~SandboxProcess()
@@ -45,6 +56,7 @@ std::unique_ptr<httplib::Client> SandboxProcess::adminClient() const
 {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", m_port);
     client->set_read_timeout(30, 0);
+    client->set_default_headers({ { "X-Sandbox-Token", m_token } });
     return client;
 }
 

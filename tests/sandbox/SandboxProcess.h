@@ -12,8 +12,9 @@
 
 namespace SandboxTest {
 
-// A LumiveilSandbox program started for one test with a seed state, stopped when the object
-// goes. Its port comes from the program's first line.
+// A LumiveilSandbox program started for one test with a seed state (on its standard input:
+// the program takes no accounts on its command line), stopped when the object goes. Its port
+// and its admin token come from the lines it prints at start.
 class SandboxProcess {
 public:
     explicit SandboxProcess(const QJsonObject& seed);
@@ -23,8 +24,10 @@ public:
     int port() const { return m_port; }
     QString firstLines() const { return m_firstLines; }
     std::string facebookHost() const;
+    // The token the admin endpoints want.
+    std::string adminToken() const { return m_token; }
 
-    // A client for the loopback address (admin endpoints).
+    // A client for the loopback address that sends the admin token with every request.
     std::unique_ptr<httplib::Client> adminClient() const;
     QJsonObject state() const;
     QJsonObject account(const QString& id) const;
@@ -34,6 +37,7 @@ public:
 private:
     QProcess m_process;
     int m_port = 0;
+    std::string m_token;
     QString m_firstLines;
 };
 

@@ -180,8 +180,8 @@ bool CRig::Ready(QString* why) const
         *why = QStringLiteral("browser host not registered");
     else if (m_sandbox->Port() <= 0)
         *why = QStringLiteral("sandbox did not start");
-    else if (Engine::FacebookUrl() != m_sandbox->FacebookBase())
-        *why = QStringLiteral("site address setting not read: ") + Engine::FacebookUrl();
+    else if (QString base, error; !Engine::FacebookUrl(QString(), &base, &error) || base != m_sandbox->FacebookBase())
+        *why = QStringLiteral("site address setting not read: ") + base + error;
     else
         return true;
     return false;
@@ -190,6 +190,15 @@ bool CRig::Ready(QString* why) const
 bool CRig::RunProbe(const QString& path, int reviewMode, ProbeStep step)
 {
     m_probePage = m_sandbox->FacebookBase() + path;
+    if (path.startsWith(QLatin1String("/__sandbox/")))
+        m_probePage += (path.contains(QLatin1Char('?')) ? QStringLiteral("&token=") : QStringLiteral("?token="))
+            + m_sandbox->AdminToken();
+    return RunProbeAt(m_probePage, reviewMode, std::move(step));
+}
+
+bool CRig::RunProbeAt(const QString& url, int reviewMode, ProbeStep step)
+{
+    m_probePage = url;
     m_probeStep = std::move(step);
     controller.network = QStringLiteral("Twitter");
     controller.review = reviewMode;

@@ -35,8 +35,10 @@ public:
     bool PutAccount(const QJsonObject& account);
     QJsonObject Account(const QString& id);
     bool LogEveryoneOut();
-    // A page served at /__sandbox/fixtures/<name> on every site's host.
+    // A page served at /__sandbox/fixtures/<name> on every site's host (to requests with the
+    // admin token, as every /__sandbox/ address).
     bool PutFixture(const QString& name, const QString& html);
+    QString AdminToken() const { return QString::fromStdString(m_process.adminToken()); }
 
 private:
     SandboxTest::SandboxProcess m_process;
@@ -102,6 +104,9 @@ public:
     // Runs one action on the sandbox page path (review or update mode) whose step is step; true
     // when its phase ended in time. The log tells how the attempts went.
     bool RunProbe(const QString& path, int reviewMode, ProbeStep step);
+    // The same on any address (another site's page, for the checks that keep the password on
+    // the Facebook site).
+    bool RunProbeAt(const QString& url, int reviewMode, ProbeStep step);
     // Runs the Facebook login phase for user; true when it ended (a refused password, or the
     // phase's end either way).
     bool RunLogin(const CUser& user);

@@ -1,6 +1,7 @@
 // The engine with the real browser host: an action that succeeds on a real page, a step
 // time-out (shortened by the automatic-test setting), a host killed in the middle of an
-// action, and stray hosts ended before a new one starts.
+// action, a host that stops answering and one killed while a call waits for it, and stray
+// hosts ended before a new one starts.
 
 #include "EngineFakes.h"
 #include "PageServer.h"
@@ -9,6 +10,8 @@
 #include "agent/engine/EngineSettings.h"
 #include "agent/engine/EngineState.h"
 
+#include "browserhost/CdpConnection.h"
+#include "browserhost/Keeper.h"
 #include "platform/registry/Registry.h"
 
 #include "support/TestEnvironment.h"
@@ -19,7 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,8 +44,26 @@ const char kForm[] = R"(<!DOCTYPE html><html><body>
 <form id="f"><input id="who" class="Who Field" name="who"><input id="agree" type="checkbox"></form>
 </body></html>)";
 
+// A page that holds a web lock of its own for as long as its tab lives, and names it.
+const char kLockedPage[] = R"(<!DOCTYPE html><html><body><p id="lock"></p><script>
+const name = 'tab-' + Math.random().toString(36).slice(2);
+navigator.locks.request(name, () => new Promise(() => {}));
+document.getElementById('lock').title = name;
+</script></body></html>)";
+
+// A call time-out short enough for a test, long enough for a host to start on a warm browser.
+const char kTestCallTimeoutMs[] = "5000";
+
 class EngineBrowser : public ::testing::Test {
 protected:
+    static void SetStepTimeout(std::uint32_t ms)
+    {
+        Platform::CRegKey key;
+        ASSERT_EQ(
+            key.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\AutomaticTest")),
+            Platform::ERROR_SUCCESS);
+        key.SetDWORDValue(QStringLiteral("StepTimeoutMs"), ms);
+    }
     static void SetPageTimeout(std::uint32_t ms)
     {
         Platform::CRegKey key;
@@ -63,6 +91,7 @@ protected:
         SetPageTimeout(kTestPageTimeoutMs);
         s_server = new CPageServer;
         s_server->Add("/form", kForm);
+        s_server->Add("/locked", kLockedPage);
         WarmBrowser();
     }
     // The first host starts the browser, which takes seconds on a loaded machine; the tests'
@@ -93,6 +122,7 @@ protected:
     void SetUp() override
     {
         SetPageTimeout(kTestPageTimeoutMs);
+        SetStepTimeout(kTestStepTimeoutMs);
         view = std::make_unique<CFacebookView>(registry, controller, settings, &progress, &log);
         ASSERT_TRUE(view->CreateView());
         controller.review = 1;
@@ -104,6 +134,122 @@ protected:
     void TearDown() override { view.reset(); }
 
     static QList<qint64> Hosts() { return Engine::FindHostProcesses(QString::fromLatin1(kHostName)); }
+
+    // A new tab in the keeper, as a host opens one, asks for the web lock that a page held:
+    // "granted" once that page's tab is closed.
+    static QString AskForLock(const QString& name)
+    {
+        QString error;
+        const int fd = BrowserHost::ConnectKeeper(&error);
+        if (fd < 0)
+            return QStringLiteral("no keeper: ") + error;
+        BrowserHost::CCdpConnection cdp(fd, fd);
+        cdp.Start();
+        QJsonObject result;
+        if (!cdp.Call(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), QStringLiteral("about:blank") } },
+                QString(), &result, &error)
+            || !cdp.Call(QStringLiteral("Target.attachToTarget"),
+                { { QStringLiteral("targetId"), result.value(QLatin1String("targetId")) },
+                    { QStringLiteral("flatten"), true } },
+                QString(), &result, &error))
+            return QStringLiteral("no tab: ") + error;
+        const QString session = result.value(QLatin1String("sessionId")).toString();
+        // The same origin as the page that held the lock.
+        if (!cdp.Call(QStringLiteral("Page.navigate"), { { QStringLiteral("url"), s_server->Url("/form") } }, session,
+                &result, &error))
+            return QStringLiteral("no page: ") + error;
+        if (!cdp.Call(QStringLiteral("Runtime.evaluate"),
+                { { QStringLiteral("expression"),
+                      QStringLiteral("navigator.locks.request('%1', () => 'granted')").arg(name) },
+                    { QStringLiteral("awaitPromise"), true }, { QStringLiteral("returnByValue"), true } },
+                session, &result, &error, 30000))
+            return QStringLiteral("not granted: ") + error;
+        return result.value(QLatin1String("result")).toObject().value(QLatin1String("value")).toString();
+    }
+
+    // Runs an unattended action whose first attempt breaks its host with breakHost (given the
+    // host's processes, on the engine's thread in the action's step), and checks that the
+    // attempt fails, that the retry runs in a new host, that the broken host is gone (the
+    // stray-host clean-up), and that the keeper closed its tab and still serves.
+    void ExpectAttemptFailsAndRetryRunsInANewHost(const std::function<void(CWebAction&, const QList<qint64>&)>& breakHost)
+    {
+        SetPageTimeout(10000);
+        qputenv("LUMIVEIL_COM_CALL_TIMEOUT_MS", kTestCallTimeoutMs);
+        controller.unattended = true;
+        behaviour->page = s_server->Url("/locked");
+        // The step may take a while to break the host; the attempt is to fail for the host, not
+        // on the step time-out.
+        SetStepTimeout(30000);
+        QList<qint64> broken;
+        QList<qint64> second;
+        QString lock;
+        // Another host of the keeper, connected for the whole run: the keeper must serve it and
+        // new hosts while the broken one is failed and replaced (and does not end for want of
+        // hosts while the attempt waits out its page time-out).
+        int bystander = -1;
+        behaviour->step = [&](CWebAction& action) {
+            if (broken.isEmpty()) {
+                Mshtml::CDispatchDriver document = action.View()->GetDocument();
+                lock = Mshtml::CDispatchDriver(
+                    document.Invoke(QStringLiteral("getElementById"), { QStringLiteral("lock") }).toDispatch())
+                           .GetString(QStringLiteral("title"));
+                bystander = BrowserHost::ConnectKeeper();
+                broken = Hosts();
+                breakHost(action, broken);
+                return 0;
+            }
+            second = Hosts();
+            return 1;
+        };
+
+        // A guard against a run that waits for ever on a stopped host: it kills the host after
+        // a minute, and the test then fails.
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool guardFired = false;
+        std::thread guard([&] {
+            std::unique_lock guardLock(mutex);
+            if (finished.wait_for(guardLock, std::chrono::seconds(60), [&] { return done; }))
+                return;
+            guardFired = true;
+            for (qint64 pid : broken)
+                ::kill(pid_t(pid), SIGKILL);
+        });
+        view->StartSettings();
+        const bool ended = RunUntil([&] { return phases > 0; }, 120000);
+        {
+            std::lock_guard guardLock(mutex);
+            done = true;
+        }
+        finished.notify_all();
+        guard.join();
+        qunsetenv("LUMIVEIL_COM_CALL_TIMEOUT_MS");
+        SetStepTimeout(kTestStepTimeoutMs);
+
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(guardFired) << "the engine waited on the broken host";
+        ASSERT_EQ(broken.size(), 1);
+        ASSERT_EQ(second.size(), 1);
+        EXPECT_NE(broken.front(), second.front());
+        EXPECT_EQ(log.results,
+            (QStringList { QStringLiteral("CTwitterPrivacy:0:loading"), QStringLiteral("CTwitterPrivacy:1:") }));
+        EXPECT_EQ(behaviour->runs, 2);
+        EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:1") });
+        EXPECT_FALSE(Hosts().contains(broken.front())) << "the broken host was left running";
+
+        ASSERT_FALSE(lock.isEmpty());
+        EXPECT_EQ(AskForLock(lock), QStringLiteral("granted")) << "the broken host's tab is still open";
+        // The keeper that served the broken host still runs and still serves the bystander.
+        ASSERT_GE(bystander, 0);
+        ucred keeper {};
+        socklen_t size = sizeof keeper;
+        ASSERT_EQ(::getsockopt(bystander, SOL_SOCKET, SO_PEERCRED, &keeper, &size), 0);
+        EXPECT_EQ(::kill(keeper.pid, 0), 0) << "the keeper did not outlive the broken host";
+        pollfd hangUp { bystander, POLLRDHUP, 0 };
+        EXPECT_EQ(::poll(&hangUp, 1, 0), 0) << "the keeper dropped another host";
+        ::close(bystander);
+    }
 
     static inline LumiveilTest::TestEnvironment* s_env = nullptr;
     static inline CPageServer* s_server = nullptr;
@@ -188,6 +334,30 @@ TEST_F(EngineBrowser, HostKilledMidActionFailsTheAttemptAndTheRetryRunsInANewHos
         (QStringList { QStringLiteral("CTwitterPrivacy:0:loading"), QStringLiteral("CTwitterPrivacy:1:") }));
     EXPECT_EQ(behaviour->runs, 2);
     EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:1") });
+}
+
+TEST_F(EngineBrowser, HostThatStopsAnsweringFailsTheAttemptOnTheCallTimeOutAndTheRetryRunsInANewHost)
+{
+    ExpectAttemptFailsAndRetryRunsInANewHost([](CWebAction&, const QList<qint64>& hosts) {
+        for (qint64 pid : hosts)
+            ::kill(pid_t(pid), SIGSTOP);
+    });
+}
+
+TEST_F(EngineBrowser, HostKilledWhileACallWaitsForItFailsTheAttemptAndTheRetryRunsInANewHost)
+{
+    ExpectAttemptFailsAndRetryRunsInANewHost([](CWebAction& action, const QList<qint64>& hosts) {
+        // The host is held while the engine's call reaches it, and killed while the call waits.
+        for (qint64 pid : hosts)
+            ::kill(pid_t(pid), SIGSTOP);
+        std::thread killer([hosts] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            for (qint64 pid : hosts)
+                ::kill(pid_t(pid), SIGKILL);
+        });
+        action.View()->GetDocument();
+        killer.join();
+    });
 }
 
 TEST_F(EngineBrowser, StrayHostsAreEndedBeforeANewOneStarts)

@@ -1,20 +1,36 @@
 // The Facebook login against the sandbox in headless Chromium: the first login of a new
 // account, another account in the browser, a refused password, checkpoint pages (continue
-// button, new password through the dialogs) and the page readers.
+// button, new password through the dialogs) and the page readers; and the password kept to
+// the Facebook site: a login, a checkpoint or a password re-prompt that turns up on another
+// origin (a redirect, a forged document.URL) gets nothing and fails with the reason.
 
 #include "ControlsRig.h"
+#include "PageServer.h"
 
 #include "agent/engine/ControlWaits.h"
 #include "agent/engine/EngineSettings.h"
 
+#include "platform/registry/Registry.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+// Readable lists in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+QT_END_NAMESPACE
 
 namespace {
 
 using ControlsTest::CRig;
+using ControlsTest::ProbeStep;
 using Mshtml::CDispatchDriver;
 
 QJsonObject Person(
@@ -64,6 +80,10 @@ protected:
     {
         delete s_rig;
         s_rig = nullptr;
+        delete s_site;
+        s_site = nullptr;
+        delete s_elsewhere;
+        s_elsewhere = nullptr;
     }
     void SetUp() override
     {
@@ -76,6 +96,18 @@ protected:
         s_newPassword.shown = 0;
     }
     static std::string Events() { return s_rig->controller.events.join(QLatin1Char(' ')).toStdString(); }
+
+    // Two loopback servers of the off-site tests, made by the first test that needs them: a
+    // stand-in for the site that redirects, and the other origin the password must not reach.
+    static void StartOffSiteServers()
+    {
+        if (!s_site) {
+            s_site = new EngineTest::CPageServer;
+            s_elsewhere = new EngineTest::CPageServer;
+        }
+    }
+    static inline EngineTest::CPageServer* s_site = nullptr;
+    static inline EngineTest::CPageServer* s_elsewhere = nullptr;
 
     static inline CRig* s_rig = nullptr;
     static inline ControlsTest::CScriptedBrowserDlg s_browserDialog;
@@ -223,6 +255,191 @@ TEST_F(LoginBrowser, PageReaders)
         }));
         EXPECT_EQ(id, QString::fromLatin1(c.id));
         EXPECT_EQ(userName, QString::fromLatin1(c.name));
+    }
+}
+
+// The Facebook site address setting for one test; the sandbox's again afterwards.
+class CSiteSetting {
+public:
+    CSiteSetting(const QString& base, const QString& restore)
+        : m_restore(restore)
+    {
+        Set(base);
+    }
+    ~CSiteSetting() { Set(m_restore); }
+
+private:
+    static void Set(const QString& base)
+    {
+        Platform::CRegKey sites;
+        sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites"));
+        sites.SetStringValue(QStringLiteral("Facebook"), base);
+    }
+    QString m_restore;
+};
+
+// A login page anywhere but on the site, whose script makes document.URL (and, through the
+// history API, the part of the address it may change) say the page is the site's home page. The
+// form sends what is typed into it back to its own server.
+std::string ForgedPage(const QString& site, const char* body)
+{
+    return QStringLiteral("<!DOCTYPE html><html id=\"facebook\"><head><script>"
+                          "Object.defineProperty(document, 'URL', { get: function () { return '%1/'; } });"
+                          "history.replaceState(null, '', '/');</script></head><body>%2</body></html>")
+        .arg(site, QString::fromLatin1(body))
+        .toStdString();
+}
+
+const char kLoginForm[] = "<form id=\"login_form\" action=\"/collect\" method=\"get\"><input name=\"email\" "
+                          "type=\"text\"><input name=\"pass\" type=\"password\"><input id=\"persist_box\" "
+                          "type=\"checkbox\"><input type=\"submit\" value=\"Log In\"></form>";
+const char kNewPasswordCheckpoint[]
+    = "<div id=\"checkpointBottomBar\"><button type=\"button\">This was me</button></div><form action=\"/collect\" "
+      "method=\"get\"><input id=\"new_pass\" name=\"new_pass\" type=\"password\"><input id=\"confirm_pass\" "
+      "name=\"confirm_pass\" type=\"password\"><button id=\"checkpointSubmitButton\" type=\"submit\">Continue</button>"
+      "</form>";
+const char kReprompt[] = "<form action=\"%1\" method=\"get\"><input type=\"password\" id=\"ajax_password\" "
+                         "name=\"ajax_password\"><label class=\"uiButton uiButtonConfirm\"><input type=\"submit\" "
+                         "value=\"Submit\"></label></form>";
+
+// What reached the loopback servers carrying a password (a submitted form).
+QStringList Leaks(const EngineTest::CPageServer& a, const EngineTest::CPageServer& b, const QString& password)
+{
+    QStringList leaks;
+    for (const QString& request : a.Requests() + b.Requests()) {
+        if (request.contains(QStringLiteral("/collect")) || request.contains(password))
+            leaks << request;
+    }
+    return leaks;
+}
+
+QString OffSitePage(const QString& page, const QString& site)
+{
+    return QStringLiteral("The Facebook password was not filled in: the page asking for it is at %1, not on the "
+                          "Facebook site %2")
+        .arg(page, site);
+}
+
+struct RedirectCase {
+    const char* label;
+    // The site's address, the address its home page sends the browser to, the origin that is.
+    std::function<QString(const EngineTest::CPageServer& site, const EngineTest::CPageServer& elsewhere)> base;
+    std::function<QString(const EngineTest::CPageServer& site, const EngineTest::CPageServer& elsewhere)> target;
+};
+
+// The site's home page redirects the login to another origin (another port; another host on
+// the same port) that shows Facebook's login form and claims, through document.URL, to be the
+// site: nothing is typed or sent, and the login fails at once with the reason.
+TEST_F(LoginBrowser, ALoginRedirectedOffTheSiteGetsNoPassword)
+{
+    StartOffSiteServers();
+    const RedirectCase cases[] = {
+        { "another port", [](const auto& site, const auto&) { return site.Origin(); },
+            [](const auto&, const auto& elsewhere) { return elsewhere.Origin(); } },
+        { "another host, same port",
+            [](const auto& site, const auto&) { return QStringLiteral("http://site.localhost:%1").arg(site.Port()); },
+            [](const auto& site, const auto&) { return site.Origin(); } },
+    };
+    const QString password = QStringLiteral("offsite-secret");
+    for (const RedirectCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString base = c.base(*s_site, *s_elsewhere);
+        const QString target = c.target(*s_site, *s_elsewhere);
+        s_site->Redirect("/", (target + QStringLiteral("/login")).toStdString());
+        s_site->Add("/login", ForgedPage(base, kLoginForm));
+        s_elsewhere->Add("/login", ForgedPage(base, kLoginForm));
+        CSiteSetting setting(base, s_rig->Sandbox().FacebookBase());
+        s_rig->controller.events.clear();
+        // Bounded in case the page were filled: an unattended job's three short attempts.
+        s_rig->controller.unattended = true;
+        CRig::SetAutomaticTest(true, 20000, 3000);
+        const bool ended = s_rig->RunLogin(User("100001", "alice@example.com", password));
+        CRig::SetAutomaticTest(false);
+        s_rig->controller.unattended = false;
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(Leaks(*s_site, *s_elsewhere, password), QStringList());
+        EXPECT_EQ(s_rig->controller.loginFinished, 0) << Events();
+        EXPECT_EQ(s_rig->controller.events,
+            (QStringList { QStringLiteral("LoginFailure:") + OffSitePage(target, base), "LoginFinished:0" }));
+    }
+}
+
+// A checkpoint that asks for a new password on another origin: the user is not even asked for
+// one, and the login fails with the reason.
+TEST_F(LoginBrowser, ACheckpointOffTheSiteAsksForNoNewPassword)
+{
+    StartOffSiteServers();
+    const QString base = s_site->Origin();
+    s_site->Redirect("/", s_elsewhere->Url("/checkpoint/").toStdString());
+    s_elsewhere->Add("/checkpoint/", ForgedPage(base, kNewPasswordCheckpoint));
+    CSiteSetting setting(base, s_rig->Sandbox().FacebookBase());
+    s_newPassword.password = QStringLiteral("new-offsite-secret");
+    ASSERT_TRUE(s_rig->RunLogin(User("100001", "alice@example.com", "100001-pw")));
+    EXPECT_EQ(Leaks(*s_site, *s_elsewhere, s_newPassword.password), QStringList());
+    EXPECT_EQ(s_browserDialog.shown, 1);
+    EXPECT_EQ(s_newPassword.shown, 0);
+    EXPECT_EQ(s_rig->controller.loginFinished, 0) << Events();
+    EXPECT_EQ(s_rig->controller.events,
+        (QStringList { QStringLiteral("LoginFailure:") + OffSitePage(s_elsewhere->Origin(), base), "LoginFinished:0" }));
+}
+
+// A refused site address setting: nothing is loaded, and the login fails with the setting's
+// error.
+TEST_F(LoginBrowser, ARefusedSiteSettingFailsTheLoginWithItsError)
+{
+    CSiteSetting setting(QStringLiteral("http://www.facebook.com"), s_rig->Sandbox().FacebookBase());
+    ASSERT_TRUE(s_rig->RunLogin(User("100001", "alice@example.com", "100001-pw")));
+    EXPECT_EQ(s_rig->controller.loginFinished, 0) << Events();
+    ASSERT_EQ(s_rig->controller.events.size(), 2) << Events();
+    EXPECT_TRUE(s_rig->controller.events.front().startsWith(QStringLiteral("LoginFailure:The Facebook site address")))
+        << Events();
+    EXPECT_TRUE(s_rig->controller.events.front().contains(QStringLiteral("plain http"))) << Events();
+}
+
+// The password re-prompt of the settings pages: on a page of another origin, or on the site's
+// page whose form would send it elsewhere, the stored password is not filled in; the attempt
+// fails at once with the reason (no retry in a job someone asked for).
+TEST_F(LoginBrowser, APasswordRepromptOffTheSiteGetsNoPassword)
+{
+    StartOffSiteServers();
+    const QString password = QStringLiteral("reprompt-secret");
+    CUser stored = User("100099", "rita@example.com", password);
+    stored.m_orgName = QStringLiteral("Twitter");
+    stored.m_userName = QStringLiteral("Rita");
+    ASSERT_TRUE(stored.Save());
+    s_elsewhere->Add("/reprompt", QString::fromLatin1(kReprompt).arg(QStringLiteral("/collect")).toStdString());
+    ASSERT_TRUE(s_rig->Sandbox().PutFixture(
+        QStringLiteral("reprompt-away"), QString::fromLatin1(kReprompt).arg(s_elsewhere->Url("/collect"))));
+    const QString site = s_rig->Sandbox().FacebookBase();
+    struct Case {
+        const char* label;
+        std::function<bool(ProbeStep)> run;
+        QString reason;
+    };
+    const Case cases[] = {
+        { "the page is elsewhere",
+            [&](ProbeStep step) { return s_rig->RunProbeAt(s_elsewhere->Url("/reprompt"), 1, std::move(step)); },
+            OffSitePage(s_elsewhere->Origin(), site) },
+        { "the form sends elsewhere",
+            [&](ProbeStep step) {
+                return s_rig->RunProbe(QStringLiteral("/__sandbox/fixtures/reprompt-away"), 1, std::move(step));
+            },
+            QStringLiteral("The Facebook password was not filled in: the page's form would send it to %1, not to "
+                           "the Facebook site %2")
+                .arg(s_elsewhere->Origin(), site) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        s_rig->log.results.clear();
+        s_rig->controller.loggedIn.m_id = stored.m_id;
+        int stepRan = 0;
+        ASSERT_TRUE(c.run([&](CDispatchDriver&) {
+            ++stepRan;
+            return 1;
+        }));
+        EXPECT_EQ(Leaks(*s_site, *s_elsewhere, password), QStringList());
+        EXPECT_EQ(stepRan, 0);
+        EXPECT_EQ(s_rig->log.results, QStringList { QStringLiteral("CProbe:0:") + c.reason });
     }
 }
 

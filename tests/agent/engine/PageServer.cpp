@@ -18,15 +18,22 @@ struct CPageServer::Impl {
     httplib::Server server;
     std::thread thread;
     int port = 0;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::map<std::string, std::string> pages;
+    std::map<std::string, std::string> redirects;
+    QStringList requests;
 };
 
 CPageServer::CPageServer()
     : m(std::make_unique<Impl>())
 {
-    m->server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m->mutex);
+        m->requests << QString::fromStdString(request.method + ' ' + request.target + ' ' + request.body);
+        if (const auto redirect = m->redirects.find(request.path); redirect != m->redirects.end()) {
+            response.set_redirect(redirect->second);
+            return;
+        }
         const auto it = m->pages.find(request.path);
         if (it == m->pages.end()) {
             response.status = 404;
@@ -34,7 +41,9 @@ CPageServer::CPageServer()
             return;
         }
         response.set_content(it->second, "text/html");
-    });
+    };
+    m->server.Get(".*", serve);
+    m->server.Post(".*", serve);
     m->port = m->server.bind_to_any_port("127.0.0.1");
     m->thread = std::thread([this] { m->server.listen_after_bind(); });
 }
@@ -52,9 +61,31 @@ void CPageServer::Add(const std::string& path, std::string html)
     m->pages[path] = std::move(html);
 }
 
+void CPageServer::Redirect(const std::string& path, std::string location)
+{
+    std::lock_guard lock(m->mutex);
+    m->redirects[path] = std::move(location);
+}
+
 QString CPageServer::Url(const char* path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m->port).arg(QString::fromLatin1(path));
+    return Origin() + QString::fromLatin1(path);
+}
+
+QString CPageServer::Origin() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m->port);
+}
+
+int CPageServer::Port() const
+{
+    return m->port;
+}
+
+QStringList CPageServer::Requests() const
+{
+    std::lock_guard lock(m->mutex);
+    return m->requests;
 }
 
 QString InstallTestHost(const QString& folder, const QString& hostName)

@@ -6,6 +6,7 @@
 // stray hosts can only ever reach the hosts of this test.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -18,7 +19,14 @@ public:
     ~CPageServer();
     // Serves html at path ("/x").
     void Add(const std::string& path, std::string html);
+    // Answers path with a 302 to location.
+    void Redirect(const std::string& path, std::string location);
     QString Url(const char* path) const;
+    // "http://127.0.0.1:PORT": the server's origin.
+    QString Origin() const;
+    int Port() const;
+    // Every request so far as "METHOD target body" (target: path and query), oldest first.
+    QStringList Requests() const;
 
 private:
     struct Impl;

@@ -1,10 +1,9 @@
-// The synchronisation rule and the site address setting, without a browser.
+// The synchronisation rule, without a browser.
 
 #include "agent/engine/SyncRule.h"
 #include "agent/engine/ActionRegistry.h"
 #include "agent/engine/EngineInterfaces.h"
 #include "agent/engine/FacebookView.h"
-#include "agent/engine/SiteAddresses.h"
 
 #include "agent/policy/FacebookPermissionProp.h"
 #include "agent/policy/Settings.h"
@@ -116,22 +115,6 @@ TEST_F(SyncRule, ControlNotFoundTriesAgain)
     steps.read = [] { return 2; };
     EXPECT_EQ(Mshtml::SyncProperty(run, property, steps), 0);
     EXPECT_EQ(property.m_site, Settings::FacebookUndefined);
-}
-
-TEST_F(SyncRule, SiteAddressesComeFromTheMachineSetting)
-{
-    EXPECT_EQ(Engine::SiteBaseAddress(QStringLiteral("Facebook")), QStringLiteral("https://www.facebook.com"));
-    EXPECT_EQ(Engine::SiteBaseAddress(QStringLiteral("MySpace")), QString());
-    Platform::CRegKey sites;
-    ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
-        Platform::ERROR_SUCCESS);
-    sites.SetStringValue(QStringLiteral("Twitter"), QStringLiteral(" http://twitter.localhost:81// "));
-    EXPECT_EQ(Engine::SiteBaseAddress(QStringLiteral("Twitter")), QStringLiteral("http://twitter.localhost:81"));
-    // The other networks keep their real sites.
-    EXPECT_EQ(Engine::SiteBaseAddress(QStringLiteral("LinkedIn")), QStringLiteral("https://www.linkedin.com"));
-    sites.SetStringValue(QStringLiteral("Facebook"), QStringLiteral("http://facebook.localhost:80"));
-    EXPECT_EQ(
-        Engine::FacebookUrl(QStringLiteral("/login.php")), QStringLiteral("http://facebook.localhost:80/login.php"));
 }
 
 } // namespace

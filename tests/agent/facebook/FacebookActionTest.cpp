@@ -333,4 +333,34 @@ TEST_F(FacebookActions, APageFaultFailsTheAttemptWithItsReasonAndTheRetryWorks)
     }
 }
 
+// The site's own password re-prompt is answered with the stored password: the checks that keep
+// the password on the site let the site itself through.
+TEST_F(FacebookActions, TheSitesOwnPasswordRepromptIsAnswered)
+{
+    const QJsonObject reprompt { { "kind", "reprompt" }, { "times", 1 } };
+    ASSERT_TRUE(runner->PutAlice(AliceWith({ { "follow", "public" } }, QJsonArray { reprompt })));
+    runner->settings.Reset();
+    ASSERT_TRUE(runner->Run({ QStringLiteral("Privacy::CWhoCanFollowMe") }, 1));
+    EXPECT_EQ(runner->log.results, QStringList { Ok("Privacy::CWhoCanFollowMe") });
+    EXPECT_EQ(runner->settings.m_EWhoCanFollowMe.GetValue(), 0);
+}
+
+// A Facebook site address on plain http that is not loopback is refused where it is used: the
+// job fails with the setting's error, and nothing is loaded from it.
+TEST_F(FacebookActions, APlainHttpSiteOffTheMachineFailsTheJobWithTheReason)
+{
+    Platform::CRegKey sites;
+    ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
+        Platform::ERROR_SUCCESS);
+    ASSERT_EQ(sites.SetStringValue(QStringLiteral("Facebook"), QStringLiteral("http://www.facebook.com")),
+        Platform::ERROR_SUCCESS);
+    ASSERT_TRUE(runner->Run({ QStringLiteral("Privacy::CWhoCanFollowMe") }, 1));
+    EXPECT_EQ(runner->LastJob().failed, 1);
+    EXPECT_TRUE(runner->LastJob().failureReason.contains(QStringLiteral("plain http")))
+        << runner->LastJob().failureReason.toStdString();
+    EXPECT_TRUE(runner->LastJob().failureReason.contains(QStringLiteral("Sites")))
+        << runner->LastJob().failureReason.toStdString();
+    EXPECT_EQ(runner->log.results, QStringList()) << "no settings action ran";
+}
+
 } // namespace

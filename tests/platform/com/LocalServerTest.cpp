@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <sys/un.h>
 #include <vector>
 
@@ -151,6 +153,42 @@ TEST_F(LocalServerTest, KilledServerMakesCallsFailCleanly)
 
     ASSERT_EQ(CoCreateInstance(CLSID_TestLocal, CLSCTX_ALL, IID_IDispatch, &thing), S_OK);
     EXPECT_NE(serverPid(thing.Get()), pid);
+}
+
+// A server that stops answering (stopped, hung) fails the call on the call time-out instead of
+// holding the caller for ever; the connection is given up, and once the stopped server is
+// killed (the engine's stray-host clean-up) a new one serves.
+TEST_F(LocalServerTest, StoppedServerFailsTheCallOnTheTimeOutAndANewServerServesAfterIt)
+{
+    qputenv("LUMIVEIL_COM_CALL_TIMEOUT_MS", "700");
+    ComPtr<IDispatch> thing;
+    ASSERT_EQ(CoCreateInstance(CLSID_TestLocal, CLSCTX_ALL, IID_IDispatch, &thing), S_OK);
+    qunsetenv("LUMIVEIL_COM_CALL_TIMEOUT_MS");
+    const pid_t pid = serverPid(thing.Get());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+
+    // Without a time-out the call would never return: it runs beside a guard that kills the
+    // stopped server after a while, which then shows as a disconnection instead of a time-out.
+    auto call = std::async(std::launch::async, [&] {
+        CVariant name;
+        return GetProperty(thing.Get(), QStringLiteral("Name"), &name);
+    });
+    const bool returned = call.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!returned)
+        ::kill(pid, SIGKILL);
+    EXPECT_TRUE(returned) << "the call waited on the stopped server";
+    EXPECT_EQ(call.get(), RPC_E_TIMEOUT);
+    // The connection is given up: a late reply must not answer the next call.
+    CVariant name;
+    EXPECT_EQ(GetProperty(thing.Get(), QStringLiteral("Name"), &name), RPC_E_DISCONNECTED);
+    thing = nullptr;
+
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(waitForExit(pid, 10000));
+    ASSERT_EQ(CoCreateInstance(CLSID_TestLocal, CLSCTX_ALL, IID_IDispatch, &thing), S_OK);
+    EXPECT_NE(serverPid(thing.Get()), pid);
+    EXPECT_EQ(GetProperty(thing.Get(), QStringLiteral("Name"), &name), S_OK);
 }
 
 TEST_F(LocalServerTest, PeerThatSendsNonsenseIsDisconnected)

@@ -74,8 +74,9 @@ TEST_F(RegistryTest, SystemRootFollowsTheEnvironment)
     EXPECT_EQ(SystemRoot(), m_env.systemRoot());
     ::unsetenv("LUMIVEIL_SYSTEM_ROOT");
     RegistryResetForTesting();
-    if (!QFileInfo::exists(QStringLiteral("/var/lib/vantorel")))
+    if (!QFileInfo::exists(QStringLiteral("/var/lib/vantorel"))) {
         EXPECT_EQ(SystemRoot(), m_env.root() + QStringLiteral("/data/vantorel/system"));
+    }
     EXPECT_EQ(CurrentUserSid(), QStringLiteral("S-1-22-1-%1").arg(::geteuid()));
 }
 
