@@ -5,6 +5,7 @@
 //
 // usage: fuzz_encrypted_value_corpus OUTPUT_FOLDER
 
+#include "fuzz/CorpusWriter.h"
 #include "fuzz/accounts/FuzzCryptIdentity.h"
 
 #include "agent/policy/Settings.h"
@@ -28,10 +29,11 @@ using namespace Platform;
 
 const QString kScratchKey = ProfileKeys::ProductKey() + QStringLiteral("\\FuzzCorpus");
 
+const char kProgram[] = "fuzz_encrypted_value_corpus";
+
 bool fail(const QString& text)
 {
-    QTextStream(stderr) << "fuzz_encrypted_value_corpus: " << text << Qt::endl;
-    return false;
+    return FuzzCorpus::Fail(kProgram, text);
 }
 
 // The raw bytes of a value below the product key.
@@ -57,10 +59,7 @@ bool writeSeed(const QString& folder, const QString& fileName, const QString& ke
     QByteArray bytes;
     if (!readRaw(keyPath, value, &bytes))
         return fail(QStringLiteral("the value %1 was not stored").arg(value));
-    QFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return fail(QStringLiteral("cannot write %1").arg(file.fileName()));
-    return true;
+    return FuzzCorpus::WriteSeed(kProgram, QDir(folder).filePath(fileName), bytes);
 }
 
 // An account record as CUser::Save writes it.
@@ -145,11 +144,9 @@ bool run(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: fuzz_encrypted_value_corpus OUTPUT_FOLDER" << Qt::endl;
-        return 2;
-    }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (argc != 2)
+        return FuzzCorpus::Usage(kProgram);
+    const QString folder = FuzzCorpus::OutputFolder(argv[1]);
     // A registry of its own, so that nothing of the user's profile is touched or read.
     QTemporaryDir root;
     if (!root.isValid() || !qputenv("LUMIVEIL_SYSTEM_ROOT", QFile::encodeName(root.path()))) {

@@ -6,6 +6,8 @@
 //
 // usage: fuzz_keeper_commands_corpus OUTPUT_FOLDER
 
+#include "fuzz/CorpusWriter.h"
+
 #include "browserhost/BrowserTab.h"
 #include "browserhost/CdpConnection.h"
 #include "browserhost/Keeper.h"
@@ -151,24 +153,20 @@ QList<QJsonObject> refusedCommands()
     };
 }
 
+const char kProgram[] = "fuzz_keeper_commands_corpus";
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
-        return true;
-    QTextStream(stderr) << "fuzz_keeper_commands_corpus: cannot write " << path << Qt::endl;
-    return false;
+    return FuzzCorpus::WriteSeed(kProgram, path, bytes);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: fuzz_keeper_commands_corpus OUTPUT_FOLDER" << Qt::endl;
-        return 2;
-    }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (argc != 2)
+        return FuzzCorpus::Usage(kProgram);
+    const QString folder = FuzzCorpus::OutputFolder(argv[1]);
     QTemporaryDir runtime;
     if (!QDir().mkpath(folder) || !runtime.isValid())
         return 1;

@@ -5,6 +5,7 @@
 //
 // usage: fuzz_com_wire_corpus OUTPUT_FOLDER
 
+#include "fuzz/CorpusWriter.h"
 #include "fuzz/com/WireFuzzObjects.h"
 
 #include "platform/com/Guid.h"
@@ -49,13 +50,12 @@ template <class Reply> QByteArray reply(Wire::Op op, const Reply& msg)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: fuzz_com_wire_corpus OUTPUT_FOLDER" << Qt::endl;
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const char program[] = "fuzz_com_wire_corpus";
+    if (argc != 2)
+        return FuzzCorpus::Usage(program);
+    const QString folder = FuzzCorpus::OutputFolder(argv[1]);
     if (!QDir().mkpath(folder)) {
-        QTextStream(stderr) << "fuzz_com_wire_corpus: cannot make " << folder << Qt::endl;
+        FuzzCorpus::Fail(program, QStringLiteral("cannot make %1").arg(folder));
         return 1;
     }
     ComPtr<IDispatch> element(new WireFuzz::CStandIn(2));
@@ -92,11 +92,8 @@ int main(int argc, char** argv)
     seeds.append({ "conversation", conversation });
 
     for (const auto& [name, bytes] : seeds) {
-        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-            QTextStream(stderr) << "fuzz_com_wire_corpus: cannot write " << file.fileName() << Qt::endl;
+        if (!FuzzCorpus::WriteSeed(program, folder + QLatin1Char('/') + QLatin1String(name), bytes))
             return 1;
-        }
     }
     return 0;
 }

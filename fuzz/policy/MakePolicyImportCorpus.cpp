@@ -6,6 +6,7 @@
 //
 // usage: fuzz_policy_import_corpus OUTPUT_FOLDER
 
+#include "fuzz/CorpusWriter.h"
 #include "fuzz/policy/PolicyFuzzApps.h"
 
 #include "agent/accounts/Networks.h"
@@ -27,18 +28,16 @@
 
 namespace {
 
+const char kProgram[] = "fuzz_policy_import_corpus";
+
 bool fail(const QString& text)
 {
-    QTextStream(stderr) << "fuzz_policy_import_corpus: " << text << Qt::endl;
-    return false;
+    return FuzzCorpus::Fail(kProgram, text);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return fail(QStringLiteral("cannot write %1").arg(path));
-    return true;
+    return FuzzCorpus::WriteSeed(kProgram, path, bytes);
 }
 
 // The network whose settings find the most of their elements in the preset's "General".
@@ -136,9 +135,7 @@ bool run(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: fuzz_policy_import_corpus OUTPUT_FOLDER" << Qt::endl;
-        return 2;
-    }
-    return run(QDir(QString::fromLocal8Bit(argv[1])).absolutePath()) ? 0 : 1;
+    if (argc != 2)
+        return FuzzCorpus::Usage(kProgram);
+    return run(FuzzCorpus::OutputFolder(argv[1])) ? 0 : 1;
 }
