@@ -145,6 +145,23 @@ Observed RunToExit(const QString& program, const QStringList& args, uid_t runAs,
     return seen;
 }
 
+// Whether uid may run the program at path: a build tree below a private folder (a clone in
+// mktemp -d's 0700 folder) is out of another user's reach.
+bool RunnableBy(uid_t uid, const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        if (uid != ::getuid() && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(2);
+        ::_exit(::access(file.constData(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct Program {
     const char* file; // in the build's bin folder, or an absolute path
     QStringList args;
@@ -157,6 +174,11 @@ TEST(ProgramHardening, ProgramsThatHoldPasswordsAreNotDumpableAndWriteNoCore)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     ::chmod(QFile::encodeName(home.path()).constData(), 0777);
+    // As root the programs run as another user, whose /proc files tell whether it is dumpable.
+    const QString probe = LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/lumiveilctl");
+    if (!RunnableBy(runAs, probe))
+        GTEST_SKIP() << "uid " << runAs << " cannot reach " << probe.toStdString()
+                     << ": the build tree lies below a folder private to its owner";
 
     const Program programs[] = {
         { "/bin/true", {}, false },
