@@ -54,6 +54,9 @@ int RunHostProgram(int argc, char** argv)
     if (!Hardening::HardenProgram("Lumiveil"))
         return 1;
     QApplication application(argc, argv);
+    // The agent's windows come and go (a dialog closes, the progress window hides) while the
+    // icon stays: only the agent's "Exit" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
     QTextStream err(stderr);
 
     QString clsidText;

@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace App {
 
 namespace {
@@ -80,7 +82,14 @@ bool CAgent::CreateObject(const AgentOptions& options)
             if (m_mainDlg && m_mainDlg->ActivateOpenWindow() == 0)
                 RunCommand(kCmdSettings);
         });
+    m_tray->SetPresenter(options.trayPresenter);
     m_tray->CreateTray();
+    // Each saved report may change whether unread reports exist.
+    m_report.SetReportAddedHandler([this] {
+        if (m_tray)
+            m_tray->RefreshIcon();
+    });
+    m_released = options.released;
 
     m_log = std::make_unique<CActionLogAdapter>(m_report, m_settings);
     m_log->SetListener(options.actionListener);
@@ -91,7 +100,7 @@ bool CAgent::CreateObject(const AgentOptions& options)
     // FIXME: the browser dialog for checkpoint pages comes with the user interface; without it
     // a checkpoint is not shown and the login runs into its time-out.
     m_actions = Engine::CActionRegistry();
-    RegisterAgentActions(m_actions, m_settings, mainDlg, nullptr);
+    RegisterAgentActions(m_actions, m_settings, mainDlg, nullptr, options.newPasswordDialog);
     m_runActions = Engine::CActionRegistry();
     const Engine::CActionRegistry* registry = &m_actions;
     if (!options.onlyActions.isEmpty()) {
@@ -100,9 +109,9 @@ bool CAgent::CreateObject(const AgentOptions& options)
     }
     m_settings.SetUnattendedJobQuery([mainDlg] { return mainDlg->IsUnattendedJob(); });
     m_report.SetUnattendedJobQuery([mainDlg] { return mainDlg->IsUnattendedJob(); });
-    m_view = std::make_unique<CFacebookView>(*registry, *mainDlg, m_settings, nullptr, m_log.get());
+    m_view = std::make_unique<CFacebookView>(*registry, *mainDlg, m_settings, options.progress, m_log.get());
     m_view->CreateView();
-    m_engine = std::make_unique<CEngineControl>(*m_view);
+    m_engine = std::make_unique<CEngineControl>(*m_view, options.progress);
     mainDlg->SetEngine(m_engine.get());
     mainDlg->Initialize();
 
@@ -126,10 +135,13 @@ void CAgent::ReleaseObject()
     m_engine.reset();
     m_settings.SetUnattendedJobQuery({});
     m_report.SetUnattendedJobQuery({});
+    m_report.SetReportAddedHandler([] {});
     m_mainDlg.reset();
     m_tray.reset();
     m_log.reset();
     Engine::EndStrayHosts(Engine::HostExecutableName());
+    if (std::function<void()> released = std::exchange(m_released, {}))
+        released();
 }
 
 CommandState CAgent::CurrentCommandState() const

@@ -19,6 +19,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -26,15 +27,32 @@ class CFacebookView;
 class CTrayIcon;
 class IAdminPrompts;
 
+namespace Engine {
+class IProgressWindow;
+}
+namespace Login {
+class INewSitePasswordDlg;
+}
+
 namespace App {
 
 class CEngineControl;
 class IRunPrompts;
+class ITrayPresenter;
 
 struct AgentOptions {
     // Null: the windows of a session without a display (everything cancelled).
     IRunPrompts* prompts = nullptr;
     IAdminPrompts* adminPrompts = nullptr;
+    // The progress window of each run (null: none).
+    Engine::IProgressWindow* progress = nullptr;
+    // The login's question for a new site password (null: the login cannot ask).
+    Login::INewSitePasswordDlg* newPasswordDialog = nullptr;
+    // Draws the notification-area icon and its menu (null: the icon is state only).
+    ITrayPresenter* trayPresenter = nullptr;
+    // Runs at the end of the release steps: whoever made the windows above for this object
+    // lets them go while the application still runs.
+    std::function<void()> released;
     CMainDlg::Hooks hooks;
     // Log names of the only settings actions to run; empty: all.
     QStringList onlyActions;
@@ -57,6 +75,7 @@ public:
     // What the COM object's creation gives the agent: the user interface sets its windows
     // here before the host creates the object; tests set scripted ones.
     void SetObjectOptions(const AgentOptions& options) { m_objectOptions = options; }
+    const AgentOptions& ObjectOptions() const { return m_objectOptions; }
     // The release steps: the windows go, stray browser hosts are ended.
     void ReleaseObject();
     bool IsCreated() const { return m_mainDlg != nullptr; }
@@ -99,6 +118,7 @@ private:
     std::unique_ptr<CMainDlg> m_mainDlg;
     std::unique_ptr<CFacebookView> m_view;
     std::unique_ptr<CEngineControl> m_engine;
+    std::function<void()> m_released;
 };
 
 } // namespace App

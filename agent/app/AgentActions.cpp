@@ -12,11 +12,13 @@
 namespace App {
 
 void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings& settings,
-    Login::ILoginController* controller, Login::IBrowserDlg* browserDialog)
+    Login::ILoginController* controller, Login::IBrowserDlg* browserDialog,
+    Login::INewSitePasswordDlg* newPasswordDialog)
 {
     Login::CLoginServices services;
     services.controller = controller;
     services.browserDialog = browserDialog;
+    services.newPasswordDialog = newPasswordDialog;
     services.facebook = &settings.m_facebook;
     registry.Register(QStringLiteral("Login::CLogin"), [services](const Engine::CActionContext& context) {
         std::unique_ptr<CWebAction> action;

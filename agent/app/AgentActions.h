@@ -13,14 +13,17 @@ class CSettings;
 namespace Login {
 class ILoginController;
 class IBrowserDlg;
+class INewSitePasswordDlg;
 } // namespace Login
 
 namespace App {
 
 // Registers every action of every network the agent has. The login actions report to
-// controller (null: they report nowhere) and show checkpoints in browserDialog (may be null).
+// controller (null: they report nowhere), show checkpoints in browserDialog and ask for a new
+// site password with newPasswordDialog (each may be null).
 void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings& settings,
-    Login::ILoginController* controller = nullptr, Login::IBrowserDlg* browserDialog = nullptr);
+    Login::ILoginController* controller = nullptr, Login::IBrowserDlg* browserDialog = nullptr,
+    Login::INewSitePasswordDlg* newPasswordDialog = nullptr);
 
 // A registry with the login actions of every network and, of the settings actions, only
 // those whose log name ("WhoCanFollowMe") is in only; the factories are full's. full must

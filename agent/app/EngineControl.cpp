@@ -41,8 +41,10 @@ int CEngineControl::BringProgressToFront()
 
 void CEngineControl::HideProgress()
 {
-    // The view hides its progress window whenever it aborts or ends a phase; between phases
-    // nothing is shown, so there is nothing else to hide here.
+    // The view hides its progress window whenever it aborts or ends a phase; a modal window
+    // that opens while a phase runs (the settings editor) hides it here.
+    if (m_progress)
+        m_progress->Hide();
 }
 
 void CEngineControl::SetDebugMode(bool)

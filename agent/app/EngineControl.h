@@ -8,6 +8,10 @@
 class CUser;
 class CFacebookView;
 
+namespace Engine {
+class IProgressWindow;
+}
+
 namespace App {
 
 class IEngineControl {
@@ -31,9 +35,11 @@ public:
 
 class CEngineControl final : public IEngineControl {
 public:
-    // hideProgress hides the progress window (the view has no call of its own for it).
-    explicit CEngineControl(CFacebookView& view)
+    // progress is the view's progress window (may be null); HideProgress hides it, since the
+    // view has no call of its own for that.
+    explicit CEngineControl(CFacebookView& view, Engine::IProgressWindow* progress = nullptr)
         : m_view(view)
+        , m_progress(progress)
     {
     }
     void StartLogin(const CUser& user, int review) override;
@@ -48,6 +54,7 @@ public:
 
 private:
     CFacebookView& m_view;
+    Engine::IProgressWindow* m_progress;
 };
 
 } // namespace App

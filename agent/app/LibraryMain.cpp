@@ -3,6 +3,8 @@
 #include "agent/app/AgentModule.h"
 #include "agent/app/RegisteredMessages.h"
 
+#include "agent/desktop/DesktopShell.h"
+
 #include "platform/paths/Paths.h"
 
 #define LUMIVEIL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -32,7 +34,8 @@ LUMIVEIL_EXPORT HRESULT DllCanUnloadNow()
 
 LUMIVEIL_EXPORT HRESULT DllGetClassObject(Platform::Com::REFCLSID clsid, Platform::Com::REFIID iid, void** object)
 {
-    return CFacebookModule::GetClassObject(clsid, iid, object);
+    // A desktop program that loads the library gets the agent's windows with the object.
+    return Desktop::GetClassObject(clsid, iid, object);
 }
 
 LUMIVEIL_EXPORT HRESULT DllRegisterServer()

@@ -1,8 +1,8 @@
 #include "agent/app/MainDlg.h"
 
+#include "agent/app/AppStrings.h"
 #include "agent/app/EngineControl.h"
 #include "agent/app/FacebookApp.h"
-#include "agent/app/AppStrings.h"
 #include "agent/app/RunLock.h"
 #include "agent/app/RunPrompts.h"
 
@@ -129,8 +129,11 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CMainDlg::ViewTick()
 {
+    const bool debugMode = DebugMode();
     if (m_engine)
-        m_engine->SetDebugMode(DebugMode());
+        m_engine->SetDebugMode(debugMode);
+    if (m_hooks.debugModeTick)
+        m_hooks.debugModeTick(debugMode);
 }
 
 void CMainDlg::ActivityTick()

@@ -70,6 +70,9 @@ struct CMainDlgHooks {
     bool scheduler = true;
     // PhaseFinished has done its work (ok as given) [nothing].
     std::function<void(int ok)> phaseFinished;
+    // Every view tick, with DebugMode as just read: the window that shows the run controller
+    // in debug mode shows or hides itself [nothing: the window is never shown].
+    std::function<void(bool on)> debugModeTick;
 };
 
 class CMainDlg : public Platform::CWindow, public Engine::IRunController, public Login::ILoginController {

@@ -75,10 +75,14 @@ void CMainDlg::PhaseFinished(int ok)
         ShowCompletionDialog();
     }
 
-    m_report.EndLogSession();
-    // A next job started above has made its own account current; only an ended run leaves
-    // the current account empty.
-    if (m_jobs.empty()) {
+    // A phase started above (the next job, or the update that follows the editor's OK in an
+    // interactive session) carries on with its own account and log session; only an ended run
+    // ends them. Emptying the account under a running update left it without an account at its
+    // end, so the completion dialog never came.
+    const bool phaseRunning = m_engine && !m_engine->IsIdle();
+    if (!phaseRunning)
+        m_report.EndLogSession();
+    if (m_jobs.empty() && !phaseRunning) {
         m_settings.m_email.clear();
         m_settings.m_id.clear();
         m_settings.m_userName.clear();

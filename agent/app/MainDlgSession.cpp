@@ -20,7 +20,12 @@ int CMainDlg::LoginAs(int failed, int simple)
         return 0;
     if (m_engine)
         m_engine->HideProgress();
+    // The chooser starts from what the session knows: after a refused login, the run's network
+    // and the refused e-mail; otherwise the network of the current account, if any.
     App::LoginChoice choice;
+    choice.network = m_settings.m_orgName;
+    if (failed != 0)
+        choice.email = m_failedLoginEmail;
     const bool confirmed = RunModal([&] { return m_prompts.ChooseAccount(failed, simple, &choice); });
     if (!confirmed) {
         ResumeDeferredJobs();

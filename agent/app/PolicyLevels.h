@@ -1,11 +1,10 @@
 #pragma once
 
-// The preset levels of each network as the policy dialog offers them (four level slots, a
-// preset id or 0 for none), and the dialog's "Apply settings" with a chosen level.
+// The policy dialog's "Apply settings" with a chosen level. The level table itself is the
+// policy model's (agent/policy/PresetLevels.h); its names are used here as the run controller
+// and the command line have always called them.
 
-#include <QString>
-
-#include <array>
+#include "agent/policy/PresetLevels.h"
 
 class CFacebookApp;
 
@@ -15,21 +14,11 @@ class CSettings;
 
 namespace App {
 
-struct PolicyLevel {
-    int presetId = 0; // 0: the network has no level in this slot
-    QString text; // "Maximum Privacy", ...
-};
-
-// The four slots of a network (an unknown network has none).
-std::array<PolicyLevel, 4> PolicyLevels(const QString& network);
-// The slot the dialog selects for an account without a stored policy.
-inline constexpr int kDefaultLevelIndex = 1;
-
-// The slot whose text, lower-cased, begins with the word name ("maximum", "recommended",
-// "minimal", "unrestricted", "minimum"); -1 when none.
-int FindPolicyLevel(const QString& network, const QString& name);
-// The short names of a network's levels, slot order.
-QStringList PolicyLevelNames(const QString& network);
+using Settings::FindPolicyLevel;
+using Settings::kDefaultLevelIndex;
+using Settings::PolicyLevel;
+using Settings::PolicyLevelNames;
+using Settings::PolicyLevels;
 
 // What "Apply settings" does with a chosen level: load its preset into the current network,
 // save it as the account's policy, set the preset marker to index + 1 and switch to update

@@ -30,7 +30,8 @@ public:
     virtual ~IRunPrompts() = default;
 
     // The account chooser; failed = 1 after a refused login, simple = 1 for the short form.
-    // False when cancelled.
+    // On entry *choice holds the current network (may be empty) and, when failed, the refused
+    // e-mail. False when cancelled.
     virtual bool ChooseAccount(int failed, int simple, LoginChoice* choice) = 0;
     // The notice shown before a login of an interactive session.
     virtual void ShowPreLoginNotice() = 0;

@@ -1,8 +1,11 @@
 #include "agent/app/TrayIcon.h"
 
 #include "agent/app/RegisteredMessages.h"
+#include "agent/app/TrayPresenter.h"
 
 #include "common/Branding.h"
+
+#include "platform/messages/Messages.h"
 
 using namespace Platform;
 
@@ -35,14 +38,36 @@ void CTrayIcon::EnableIcon(bool enable)
     if (enable && !m_iconShown) {
         m_iconShown = true;
         ++m_iconsAdded;
-    } else if (!enable) {
+        if (m_presenter)
+            m_presenter->ShowIcon();
+    } else if (!enable && m_iconShown) {
         m_iconShown = false;
+        if (m_presenter)
+            m_presenter->RemoveIcon();
     }
 }
 
 void CTrayIcon::EnableMenu(bool enable)
 {
     m_menuEnabled = enable;
+    if (!m_presenter)
+        return;
+    if (!enable)
+        m_presenter->CloseMenu();
+    if (m_iconShown)
+        m_presenter->Refresh();
+}
+
+void CTrayIcon::RefreshIcon()
+{
+    if (m_iconShown && m_presenter)
+        m_presenter->Refresh();
+}
+
+void CTrayIcon::PostCommand(unsigned commandId)
+{
+    if (IsWindow())
+        PostMessage(GetHwnd(), WM_COMMAND, commandId, 0);
 }
 
 LRESULT CTrayIcon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -53,7 +78,8 @@ LRESULT CTrayIcon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == WM_DESTROY) {
-        m_iconShown = false;
+        // Destroying the icon window removes the icon.
+        EnableIcon(false);
         return 0;
     }
     if (m_removeIconMessage && message == m_removeIconMessage) {

@@ -31,6 +31,19 @@ const CBasicSiteSettings& CSettings::CurrentSiteSettings() const
     return m_facebook;
 }
 
+CBasicSiteSettings* CSettings::SiteSettingsOf(const QString& network)
+{
+    if (network == QLatin1String("Facebook"))
+        return &m_facebook;
+    if (network == QLatin1String("LinkedIn"))
+        return &m_linkedIn;
+    if (network == QLatin1String("Twitter"))
+        return &m_twitter;
+    if (network == QLatin1String("Google+"))
+        return &m_google;
+    return nullptr;
+}
+
 CFacebookSettings* CSettings::FacebookIfCurrent()
 {
     return &CurrentSiteSettings() == &m_facebook ? &m_facebook : nullptr;

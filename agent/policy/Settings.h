@@ -50,6 +50,8 @@ public:
     const PropertyMap& GetSiteSettings() const { return CurrentSiteSettings().Properties(); }
     CBasicSiteSettings& CurrentSiteSettings();
     const CBasicSiteSettings& CurrentSiteSettings() const;
+    // The settings object of a network by its name; null for an unknown name.
+    CBasicSiteSettings* SiteSettingsOf(const QString& network);
 
     static QString GetPolicyExtension(const QString& network);
 

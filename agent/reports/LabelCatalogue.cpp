@@ -254,19 +254,6 @@ QString text(const char16_t* value)
     return QString::fromUtf16(value);
 }
 
-Settings::CBasicSiteSettings* siteSettings(Settings::CSettings& settings, const QString& network)
-{
-    if (network == u"Facebook")
-        return &settings.m_facebook;
-    if (network == u"LinkedIn")
-        return &settings.m_linkedIn;
-    if (network == u"Twitter")
-        return &settings.m_twitter;
-    if (network == u"Google+")
-        return &settings.m_google;
-    return nullptr;
-}
-
 } // namespace
 
 std::span<const LabelEntry> LabelCatalogue()
@@ -279,7 +266,7 @@ void BuildLabelCatalogue(Settings::CSettings& settings, CHtmlReport& report)
     report.Reset();
     for (const LabelEntry& entry : kEntries) {
         const QString network = text(entry.network);
-        Settings::CBasicSiteSettings* site = siteSettings(settings, network);
+        Settings::CBasicSiteSettings* site = settings.SiteSettingsOf(network);
         Settings::IProperty* property = site ? site->Find(QString::fromLatin1(entry.property)) : nullptr;
         if (!property)
             continue;

@@ -248,6 +248,41 @@ TEST(Session, AdvancedOpensTheEditorWithThePresetAndDefersTheUpdate)
     EXPECT_TRUE(dlg.IsFollowUpJob());
 }
 
+TEST(Session, EditedReviewIsUpdatedAndEndsWithTheCompletionDialog)
+{
+    ControllerFixture f;
+    SaveAccount(kFacebook, QStringLiteral("1001"));
+    f.settings.m_orgName = kFacebook;
+    f.settings.m_id = QStringLiteral("1001");
+    ASSERT_TRUE(f.settings.SavePolicy());
+    f.settings.ClearAccount();
+    App::LoginChoice choice;
+    choice.network = kFacebook;
+    choice.id = QStringLiteral("1001");
+    f.prompts.choices.push_back(choice);
+    f.prompts.editorAnswers.push_back(App::IDOK);
+    // A started phase keeps the engine busy until the test ends it.
+    f.engine.onStartSettings = [&] { f.engine.idle = false; };
+    CMainDlg& dlg = f.Controller();
+    f.app.ReviewFlag() = 1;
+
+    ASSERT_EQ(dlg.LoginAs(0, 0), 1);
+    dlg.LoginFinished(1);
+    ASSERT_EQ(f.engine.settingsStarts, 1) << "the review";
+    // The review ends: the editor opens on its results, OK saves and starts the update.
+    f.engine.idle = true;
+    dlg.PhaseFinished(1);
+    EXPECT_EQ(f.prompts.shown.filter(QStringLiteral("editor:Facebook")).size(), 1);
+    ASSERT_EQ(f.engine.settingsStarts, 2) << "the update";
+    EXPECT_EQ(f.app.ReviewFlag(), 0);
+    EXPECT_EQ(f.settings.m_id, QStringLiteral("1001")) << "the running update keeps its account";
+
+    f.engine.idle = true;
+    dlg.PhaseFinished(1);
+    EXPECT_TRUE(f.prompts.shown.contains(QStringLiteral("completion"))) << f.prompts.shown.join(' ').toStdString();
+    EXPECT_TRUE(f.settings.m_id.isEmpty()) << "the ended run leaves no current account";
+}
+
 TEST(Session, ModalWindowBlocksOtherWindows)
 {
     ControllerFixture f;

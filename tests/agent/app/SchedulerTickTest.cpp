@@ -42,9 +42,10 @@ TEST_P(SchedulerTickTest, QueuesOnlyInsideTheWindow)
     Settings::CScheduling schedule;
     schedule.m_days = c.days;
     ASSERT_TRUE(schedule.Save(QStringLiteral("Facebook"), QStringLiteral("1001")));
-    if (c.hasLastUpdate)
+    if (c.hasLastUpdate) {
         ASSERT_TRUE(Settings::WriteLastUpdate(
             QStringLiteral("Facebook"), QStringLiteral("1001"), OleDate::FromDateTime(c.lastUpdate)));
+    }
     f.now = QDateTime(kToday, c.now);
 
     f.Controller().SchedulerTick();

@@ -1,0 +1,137 @@
+#include "agent/desktop/DesktopShell.h"
+
+#include "agent/app/AgentModule.h"
+#include "agent/app/Commands.h"
+#include "agent/app/TrayIcon.h"
+#include "agent/desktop/driver/UiDriver.h"
+#include "agent/engine/FacebookView.h"
+#include "agent/engine/WebAction.h"
+#include "agent/reports/ReportListing.h"
+
+#include <QApplication>
+
+namespace Desktop {
+
+namespace {
+
+QString JobLine(const ScanJob& job)
+{
+    QString line = QStringLiteral("%1 %2 (%3")
+                       .arg(job.network, job.id, job.review ? QStringLiteral("review") : QStringLiteral("update"));
+    if (job.followUp)
+        line += QStringLiteral(", follow-up");
+    return line + QLatin1Char(')');
+}
+
+} // namespace
+
+CDesktopShell::CDesktopShell(App::CAgent& agent)
+    : m_agent(agent)
+    , m_prompts(agent)
+    , m_progress([this] { return RunMode(); }, [this] { PostCommand(App::kCmdStopTasks); })
+    , m_tray(MakeTrayHost())
+{
+}
+
+CDesktopShell::~CDesktopShell()
+{
+    ReleaseWidgets();
+}
+
+App::AgentOptions CDesktopShell::Options()
+{
+    App::AgentOptions options;
+    options.prompts = &m_prompts;
+    options.progress = &m_progress;
+    options.newPasswordDialog = &m_newPassword;
+    options.trayPresenter = &m_tray;
+    options.released = [this] { ReleaseWidgets(); };
+    options.hooks.debugModeTick = [this](bool on) {
+        // Nothing is made while debug mode stays off.
+        if (on || m_debugWindow)
+            EnsureDebugWindow().DebugModeTick(on);
+    };
+    options.actionListener = [this](const App::ActionResult& result) {
+        if (m_debugWindow)
+            m_debugWindow->AddResult(result);
+    };
+    return options;
+}
+
+void CDesktopShell::ReleaseWidgets()
+{
+    m_tray.ReleaseWidgets();
+    m_progress.ReleaseWidgets();
+    m_debugWindow.reset();
+}
+
+TrayPresenterHost CDesktopShell::MakeTrayHost()
+{
+    TrayPresenterHost host;
+    host.commandState = [this] { return m_agent.CurrentCommandState(); };
+    host.menuEnabled = [this] { return m_agent.Tray() && m_agent.Tray()->IsMenuEnabled(); };
+    host.postCommand = [this](unsigned id) { PostCommand(id); };
+    host.unreadReports = [] { return Reports::HasUnreadReports(); };
+    host.network = [this] { return m_agent.SettingsObject().m_orgName; };
+    return host;
+}
+
+void CDesktopShell::PostCommand(unsigned commandId)
+{
+    if (CTrayIcon* tray = m_agent.Tray())
+        tray->PostCommand(commandId);
+}
+
+ProgressRunMode CDesktopShell::RunMode() const
+{
+    ProgressRunMode mode;
+    if (CMainDlg* controller = m_agent.MainDlg()) {
+        mode.unattended = controller->IsUnattendedJob();
+        mode.followUp = controller->IsFollowUpJob() != 0;
+        mode.review = controller->ReviewFlag() != 0;
+    }
+    return mode;
+}
+
+RunControllerSnapshot CDesktopShell::Snapshot() const
+{
+    RunControllerSnapshot snapshot;
+    if (CMainDlg* controller = m_agent.MainDlg()) {
+        for (const ScanJob& job : controller->Jobs())
+            snapshot.queue << JobLine(job);
+    }
+    if (CFacebookView* view = m_agent.View()) {
+        if (CWebAction* action = view->CurrentAction())
+            snapshot.currentAction = action->GetName();
+    }
+    return snapshot;
+}
+
+CDebugWindow& CDesktopShell::EnsureDebugWindow()
+{
+    if (!m_debugWindow)
+        m_debugWindow = std::make_unique<CDebugWindow>([this] { return Snapshot(); });
+    return *m_debugWindow;
+}
+
+bool PrepareHostAgent(App::CAgent& agent)
+{
+    // Widgets exist only in a widgets application; lumiveilctl runs a QCoreApplication.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || agent.IsCreated())
+        return false;
+    // One shell for the library's lifetime: the agent keeps pointers into it between objects.
+    static CDesktopShell* shell = new CDesktopShell(agent);
+    // Off unless LUMIVEIL_UI_DRIVER names a socket: test programs steer the windows through it.
+    [[maybe_unused]] static Driver::CUiDriver* driver
+        = Driver::StartDriverFromEnvironment([] { return shell->Tray().TrayIcon(); });
+    agent.SetObjectOptions(shell->Options());
+    return true;
+}
+
+Platform::Com::HRESULT GetClassObject(Platform::Com::REFCLSID clsid, Platform::Com::REFIID iid, void** object)
+{
+    PrepareHostAgent(App::CAgent::Instance());
+    return CFacebookModule::GetClassObject(clsid, iid, object);
+}
+
+} // namespace Desktop

@@ -1,0 +1,64 @@
+#pragma once
+
+// The agent's windows in the desktop program: the run prompts, the progress window, the
+// notification-area icon, the new-password question and the debug-mode window, wired to one
+// agent. The shell lives as long as the library; its widgets exist only while the agent's
+// object does (they are made on demand and let go when the object is released, while the
+// application still runs).
+
+#include "agent/desktop/DebugWindow.h"
+#include "agent/desktop/DesktopPrompts.h"
+#include "agent/desktop/ProgressWindow.h"
+#include "agent/desktop/QtTrayPresenter.h"
+
+#include "agent/app/Agent.h"
+#include "agent/editor/dialogs/EditorDialogs.h"
+
+#include "platform/com/Guid.h"
+#include "platform/com/HResult.h"
+
+#include <memory>
+
+namespace Desktop {
+
+class CDesktopShell {
+public:
+    explicit CDesktopShell(App::CAgent& agent);
+    ~CDesktopShell();
+
+    // The options that give the agent these windows.
+    App::AgentOptions Options();
+    // Lets every widget go (the agent's object has been released).
+    void ReleaseWidgets();
+
+    CDesktopPrompts& Prompts() { return m_prompts; }
+    CProgressWindow& Progress() { return m_progress; }
+    CQtTrayPresenter& Tray() { return m_tray; }
+    // The debug-mode window, once debug mode has shown it.
+    CDebugWindow* DebugWindow() const { return m_debugWindow.get(); }
+
+private:
+    TrayPresenterHost MakeTrayHost();
+    ProgressRunMode RunMode() const;
+    RunControllerSnapshot Snapshot() const;
+    void PostCommand(unsigned commandId);
+    CDebugWindow& EnsureDebugWindow();
+
+    App::CAgent& m_agent;
+    CDesktopPrompts m_prompts;
+    CProgressWindow m_progress;
+    CQtTrayPresenter m_tray;
+    Editor::CNewSitePasswordPrompt m_newPassword;
+    std::unique_ptr<CDebugWindow> m_debugWindow;
+};
+
+// What the library does before its class object is handed out: when the process runs a widgets
+// application (the desktop program) and the agent's object does not exist yet, the agent gets
+// the desktop's windows. A console program (lumiveilctl, QCoreApplication) keeps its own.
+// Returns whether the windows were installed.
+bool PrepareHostAgent(App::CAgent& agent);
+
+// DllGetClassObject of the agent library: PrepareHostAgent, then the module's class object.
+Platform::Com::HRESULT GetClassObject(Platform::Com::REFCLSID clsid, Platform::Com::REFIID iid, void** object);
+
+} // namespace Desktop

@@ -1,0 +1,116 @@
+#include "agent/editor/look/CustomProgressCtrl.h"
+
+#include "agent/editor/look/LookColors.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace Look {
+
+namespace {
+
+constexpr int kBlockWidth = 8;
+constexpr int kBlockPitch = 12;
+
+} // namespace
+
+CCustomProgressCtrl::CCustomProgressCtrl(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    PositionChanged();
+}
+
+void CCustomProgressCtrl::SetRange(int low, int high)
+{
+    m_low = low;
+    m_high = high;
+    PositionChanged();
+}
+
+void CCustomProgressCtrl::SetPos(int pos)
+{
+    m_pos = pos;
+    PositionChanged();
+}
+
+void CCustomProgressCtrl::StepIt()
+{
+    m_pos += m_step;
+    if (m_pos > m_high)
+        m_pos = m_low + (m_pos - m_high);
+    PositionChanged();
+}
+
+void CCustomProgressCtrl::PositionChanged()
+{
+    const int range = std::max(1, m_high - m_low);
+    const int percent = int(qint64(std::clamp(m_pos - m_low, 0, range)) * 100 / range);
+    setAccessibleDescription(QStringLiteral("%1%").arg(percent));
+    update();
+}
+
+int CCustomProgressCtrl::BlockCountFor(int width)
+{
+    return std::max(0, (width + 4) / kBlockPitch);
+}
+
+int CCustomProgressCtrl::FilledBlocksFor(int count, int low, int high, int pos)
+{
+    const int range = std::max(1, high - low);
+    const int done = std::clamp(pos - low, 0, range);
+    return int(qint64(count) * done / range);
+}
+
+int CCustomProgressCtrl::BlockCount() const
+{
+    return BlockCountFor(width());
+}
+
+int CCustomProgressCtrl::FilledBlocks() const
+{
+    return FilledBlocksFor(BlockCount(), m_low, m_high, m_pos);
+}
+
+QRect CCustomProgressCtrl::BlockRect(int index) const
+{
+    return QRect(index * kBlockPitch, 0, kBlockWidth, height());
+}
+
+QSize CCustomProgressCtrl::sizeHint() const
+{
+    return QSize(20 * kBlockPitch - 4, 16);
+}
+
+// Drawn into a pixmap first and copied in one go, so a fast-moving position never shows a
+// half-drawn row of blocks.
+void CCustomProgressCtrl::paintEvent(QPaintEvent*)
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap buffer(size() * ratio);
+    buffer.setDevicePixelRatio(ratio);
+    buffer.fill(Qt::white);
+    {
+        QPainter p(&buffer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const int count = BlockCount();
+        const int filled = FilledBlocks();
+        for (int i = 0; i < count; ++i) {
+            const QRect block = BlockRect(i);
+            const bool isFilled = i < filled;
+            if (isFilled)
+                p.fillRect(block, FromColorRef(kProgressFillColorRef));
+            p.setPen(FromColorRef(isFilled ? kProgressFrameColorRef : kProgressEmptyFrameColorRef));
+            p.setBrush(Qt::NoBrush);
+            // A stroked QRect covers one pixel more than its size: shrink by one for the frame.
+            p.drawRect(block.adjusted(0, 0, -1, -1));
+        }
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, buffer);
+}
+
+} // namespace Look

@@ -1,0 +1,540 @@
+// The desktop program as a person uses it, under a private X server with a notification area:
+// the real Lumiveil program loads the registered agent, shows its tray icon in trayer, and its
+// windows are steered through the agent's UI driver by control id, against the sandbox's
+// Facebook in headless Chromium.
+//
+//   a) a new account: the chooser the agent opens at start (no account yet), a new account's
+//      e-mail and password, the pre-login notice, the progress window, the policy dialog with
+//      "Maximum Privacy", the pre-apply notice, the close-friends question; the deferred update
+//      runs when the person leaves the session (tray menu, "Settings...", the chooser
+//      cancelled); the completion dialog. The stored policy is the preset and the site
+//      follows it.
+//   b) an existing account: "Settings..." from the tray menu, the stored account chosen, the
+//      review, the settings editor with the site values in colours, one setting changed, OK,
+//      the pre-apply notice, the update, the completion dialog; the site holds the change.
+//
+// Every window passed through is saved as a picture in <build>/screenshots/desktop-e2e/.
+
+#include "UiClient.h"
+#include "XSession.h"
+
+#include "../sandbox/SandboxProcess.h"
+
+#include "agent/policy/PresetLevels.h"
+#include "agent/policy/Settings.h"
+
+#include "platform/registry/Registry.h"
+#include "support/TestEnvironment.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+using DesktopTest::CUiClient;
+using DesktopTest::CXSession;
+
+constexpr char kDemoId[] = "100001";
+constexpr char kDemoEmail[] = "demo@example.com";
+constexpr char kDemoPassword[] = "demo-password";
+
+// Logins and whole runs in Chromium under the sanitizers take their time.
+constexpr int kWindowMs = 60000;
+constexpr int kRunMs = 600000;
+
+// Window class names of the agent's windows.
+constexpr char kChooser[] = "Desktop::CLoginDlg";
+constexpr char kPreLogin[] = "Editor::CPreLoginDlg";
+constexpr char kPolicyDialog[] = "Desktop::CNewPolicyDlg";
+constexpr char kPreApply[] = "Editor::CPreApplyDlg";
+constexpr char kMessageBox[] = "messageBox";
+constexpr char kCompletion[] = "Editor::CCompleteDlg";
+constexpr char kEditor[] = "Settings::CSettingsPropertySheet";
+constexpr char kProgress[] = "progressWindow";
+
+// Control ids.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kExistingUser = 1071;
+constexpr int kAccountList = 1072;
+constexpr int kAnotherUser = 1073;
+constexpr int kEmail = 1074;
+constexpr int kPassword = 1075;
+constexpr int kMaximumPrivacy = 1063;
+constexpr int kAutomaticMode = 203;
+constexpr int kAnswerNo = 7;
+constexpr int kCompletionText = 1099;
+constexpr int kAddAccount = 1098;
+constexpr int kSheetTabs = 12320;
+constexpr int kFuturePosts = 1013; // EWhoCanSeeYourFuturePosts, on the Privacy page
+constexpr unsigned kSettingsCommand = 33003;
+
+// The demo account starts wide open. Its posts' audience menus offer close friends, as the
+// site's do for a person who has a close-friends list (the maximum level asks for it).
+QJsonObject WideOpen()
+{
+    const auto withCloseFriends = [](const char* value, QJsonArray options) {
+        return QJsonObject { { "value", value }, { "control", "selector" }, { "options", options } };
+    };
+    return QJsonObject {
+        { "composer", withCloseFriends("public", { "public", "friends", "close_friends", "only_me", "custom" }) },
+        { "tagging",
+            withCloseFriends(
+                "everyone", { "everyone", "friends_of_friends", "friends", "close_friends", "only_me", "custom" }) },
+        { "follow", "public" },
+        { "findemail", "everyone" },
+        { "findphone", "everyone" },
+        { "canfriend", "everyone" },
+        { "publicSearch", true },
+    };
+}
+
+std::string SiteValue(const SandboxTest::SandboxProcess& sandbox, const char* key)
+{
+    const QJsonValue value = sandbox.settings(QString::fromLatin1(kDemoId)).value(QLatin1String(key));
+    return (
+        value.isObject() ? value.toObject().value(QStringLiteral("value")).toString() : value.toVariant().toString())
+        .toStdString();
+}
+
+QString ReadTail(const QString& path, int chars = 3000)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    return text.right(chars);
+}
+
+// A time zone (POSIX TZ) where it is about noon now. Stored accounts are scanned at 03:00 by
+// default, in the three hours after it: a program started then would begin with a scheduled
+// run of the account the test is about to use.
+QString NoonTimeZone()
+{
+    int east = 12 - QDateTime::currentDateTimeUtc().time().hour();
+    if (east > 12)
+        east -= 24;
+    // POSIX counts hours west of UTC.
+    return QStringLiteral("LMV%1").arg(-east);
+}
+
+class DesktopEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString missing;
+        if (!CXSession::ProgramsFound(&missing))
+            GTEST_SKIP() << "needs " << missing.toStdString() << " (scripts/bootstrap installs xvfb, xauth, trayer)";
+        m_bin = LumiveilTest::TestEnvironment::buildBinDir();
+        for (const char* program : { "Lumiveil", "Lumiveil.so", "lumiveilctl", "lumiveil-reg", "LumiveilSandbox" }) {
+            if (!QFile::exists(m_bin + QLatin1Char('/') + QLatin1String(program)))
+                GTEST_SKIP() << program << " is not built in " << m_bin.toStdString();
+        }
+        m_env = std::make_unique<LumiveilTest::TestEnvironment>();
+        Platform::RegistryResetForTesting();
+        m_logs = m_env->root() + QStringLiteral("/logs");
+        QDir().mkpath(m_logs);
+        m_shots = QDir(m_bin + QStringLiteral("/../screenshots/desktop-e2e")).absolutePath();
+        QDir().mkpath(m_shots);
+
+        QString error;
+        m_x = std::make_unique<CXSession>();
+        ASSERT_TRUE(m_x->Start(&error)) << error.toStdString();
+
+        QJsonObject account = SandboxTest::aliceAccount();
+        account.insert("id", kDemoId);
+        account.insert("email", kDemoEmail);
+        account.insert("password", kDemoPassword);
+        account.insert("name", "Demo User");
+        account.insert("username", "demo.user");
+        account.insert("settings", WideOpen());
+        m_sandbox = std::make_unique<SandboxTest::SandboxProcess>(SandboxTest::seedWith(account));
+        ASSERT_TRUE(m_sandbox->started());
+        const QString facebook = m_sandbox->firstLines()
+                                     .section(QStringLiteral("site Facebook "), 1)
+                                     .section(QLatin1Char('\n'), 0, 0)
+                                     .trimmed();
+        ASSERT_FALSE(facebook.isEmpty());
+
+        // As scripts/main-job does it: the site's address, then the agent and the browser host.
+        QString out;
+        ASSERT_EQ(Run(QStringLiteral("lumiveil-reg"),
+                      { QStringLiteral("set"), QStringLiteral("HKLM\\Software\\Vantorel\\Lumiveil\\Sites"),
+                          QStringLiteral("Facebook"), QStringLiteral("--type"), QStringLiteral("sz"),
+                          QStringLiteral("--data"), facebook },
+                      {}, &out),
+            0)
+            << out.toStdString();
+        ASSERT_EQ(Run(QStringLiteral("lumiveilctl"), { QStringLiteral("register") }, {}, &out), 0) << out.toStdString();
+    }
+
+    void TearDown() override
+    {
+        StopProgram();
+        m_sandbox.reset();
+        m_x.reset();
+        if (m_env) {
+            Platform::RegistryResetForTesting();
+            m_env.reset();
+        }
+    }
+
+    // Runs one of the built programs to its end; its exit code, with both outputs in *out.
+    int Run(const QString& program, const QStringList& args, const QByteArray& input, QString* out)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(m_bin + QLatin1Char('/') + program, args);
+        if (!process.waitForStarted(10000))
+            return -1;
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(kRunMs);
+        *out = QString::fromUtf8(process.readAll());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // The desktop program on the private display, its UI driver on a socket in a private
+    // folder. It runs in a session of its own so that its browser goes with it.
+    bool StartProgram(QString* error)
+    {
+        const QString folder = m_env->root() + QStringLiteral("/ui");
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString socket = folder + QStringLiteral("/driver.sock");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        m_x->AddTo(&environment);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("TZ"), NoonTimeZone());
+        environment.insert(QStringLiteral("LUMIVEIL_UI_DRIVER"), socket);
+        m_program.setProcessEnvironment(environment);
+        m_program.setStandardOutputFile(m_logs + QStringLiteral("/lumiveil.out"));
+        m_program.setStandardErrorFile(m_logs + QStringLiteral("/lumiveil.err"));
+        m_program.setChildProcessModifier([] { ::setsid(); });
+        m_program.start(m_bin + QStringLiteral("/Lumiveil"), {});
+        if (!m_program.waitForStarted(10000)) {
+            *error = QStringLiteral("Lumiveil does not start: ") + m_program.errorString();
+            return false;
+        }
+        return m_ui.Connect(socket, m_program, kWindowMs, error);
+    }
+
+    void StopProgram()
+    {
+        if (m_program.state() == QProcess::NotRunning)
+            return;
+        const pid_t group = pid_t(m_program.processId());
+        ::kill(-group, SIGTERM);
+        if (!m_program.waitForFinished(15000)) {
+            ::kill(-group, SIGKILL);
+            m_program.waitForFinished(5000);
+        }
+    }
+
+    // What the program shows and said, for a failure's message.
+    QString ProgramLog()
+    {
+        QString windows;
+        if (m_program.state() != QProcess::NotRunning)
+            windows = DesktopTest::Text(m_ui.Ask(QJsonObject { { "cmd", "windows" } }, 5000)) + QLatin1Char('\n')
+                + DesktopTest::Text(m_ui.Ask(QJsonObject { { "cmd", "controls" }, { "window", "active" } }, 5000));
+        return QStringLiteral("\n--- windows ---\n") + windows + QStringLiteral("\n--- Lumiveil stderr ---\n")
+            + ReadTail(m_logs + QStringLiteral("/lumiveil.err"));
+    }
+
+    // "<leg>-<name>" becomes <shots>/<leg>-NN-<name>.png, in the order taken.
+    QString ShotPath(const QString& name)
+    {
+        const QString number = QStringLiteral("%1").arg(++m_shotCount, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1/%2-%3-%4.png")
+            .arg(m_shots, name.section(QLatin1Char('-'), 0, 0), number, name.section(QLatin1Char('-'), 1));
+    }
+
+    // A picture of a window (its objectName or class, or the active one) for the record.
+    bool Shot(const QString& name, const QString& window, QString* failure)
+    {
+        const QString path = ShotPath(name);
+        return m_ui.Do(QJsonObject { { "cmd", "grab" }, { "window", window }, { "path", path } }, failure);
+    }
+    bool ScreenShot(const QString& name, QString* failure)
+    {
+        const QString path = ShotPath(name);
+        return m_ui.Do(QJsonObject { { "cmd", "grab-screen" }, { "path", path } }, failure);
+    }
+
+    QString m_bin;
+    QString m_logs;
+    QString m_shots;
+    int m_shotCount = 0;
+    std::unique_ptr<LumiveilTest::TestEnvironment> m_env;
+    std::unique_ptr<CXSession> m_x;
+    std::unique_ptr<SandboxTest::SandboxProcess> m_sandbox;
+    QProcess m_program;
+    CUiClient m_ui;
+};
+
+// One driver request that must succeed; the program's log comes with a failure.
+#define UI(...)                                                                                                        \
+    do {                                                                                                               \
+        QString failure_;                                                                                              \
+        ASSERT_TRUE(m_ui.Do(QJsonObject __VA_ARGS__, &failure_, nullptr, kRunMs))                                      \
+            << failure_.toStdString() << ProgramLog().toStdString();                                                   \
+    } while (0)
+#define UI_ANSWER(answer, ...)                                                                                         \
+    do {                                                                                                               \
+        QString failure_;                                                                                              \
+        ASSERT_TRUE(m_ui.Do(QJsonObject __VA_ARGS__, &failure_, &(answer), kRunMs))                                    \
+            << failure_.toStdString() << ProgramLog().toStdString();                                                   \
+    } while (0)
+#define SHOT(name, window)                                                                                             \
+    do {                                                                                                               \
+        QString failure_;                                                                                              \
+        ASSERT_TRUE(Shot(QStringLiteral(name), QString::fromLatin1(window), &failure_)) << failure_.toStdString();     \
+    } while (0)
+#define SCREEN_SHOT(name)                                                                                              \
+    do {                                                                                                               \
+        QString failure_;                                                                                              \
+        ASSERT_TRUE(ScreenShot(QStringLiteral(name), &failure_)) << failure_.toStdString();                            \
+    } while (0)
+
+// The stored policy of the demo account, as the agent reads it back.
+bool StoredPolicyIsPreset(int presetId)
+{
+    Platform::RegistryResetForTesting();
+    Settings::CSettings settings;
+    settings.m_orgName = QStringLiteral("Facebook");
+    settings.m_id = QString::fromLatin1(kDemoId);
+    if (Settings::CSettings::ReadStoredPolicy(settings.m_id, settings.m_orgName).isEmpty()
+        || !settings.LoadStoredPolicy())
+        return false;
+    settings.RevertAll();
+    return settings.IsPreset(presetId);
+}
+
+TEST_F(DesktopEndToEnd, NewAccountGetsMaximumPrivacyThroughThePolicyDialog)
+{
+    QString error;
+    ASSERT_TRUE(StartProgram(&error)) << error.toStdString() << ProgramLog().toStdString();
+
+    // No account yet: the agent opens the account chooser as it starts, in the form without
+    // stored accounts (no "Another user" to choose: the e-mail is asked at once).
+    QJsonObject answer;
+    UI_ANSWER(answer,
+        { { "cmd", "wait" },
+            { "any",
+                QJsonArray { QJsonObject { { "id", kAnotherUser }, { "window", kChooser } },
+                    QJsonObject { { "id", kEmail }, { "window", kChooser } } } },
+            { "timeoutMs", kWindowMs } });
+    SHOT("a-account-chooser", kChooser);
+    if (answer.value("matched").toInt() == 0)
+        UI({ { "cmd", "click" }, { "id", kAnotherUser }, { "window", kChooser } });
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kIdOk }, { "window", kChooser } });
+    EXPECT_FALSE(answer.value("state").toObject().value("enabled").toBool()) << "Log In before anything was typed";
+    UI({ { "cmd", "text" }, { "id", kEmail }, { "window", kChooser }, { "value", kDemoEmail } });
+    UI({ { "cmd", "text" }, { "id", kPassword }, { "window", kChooser }, { "value", kDemoPassword } });
+    SHOT("a-account-chooser-filled", kChooser);
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kChooser } });
+
+    UI({ { "cmd", "wait" }, { "id", kIdOk }, { "window", kPreLogin }, { "timeoutMs", kWindowMs } });
+    SHOT("a-pre-login-notice", kPreLogin);
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kPreLogin } });
+
+    UI({ { "cmd", "wait-window" }, { "window", kProgress }, { "timeoutMs", kWindowMs } });
+    SHOT("a-progress-login", kProgress);
+    SCREEN_SHOT("a-screen-progress");
+
+    // The site told the account's id: a new account without a policy gets the policy dialog.
+    UI({ { "cmd", "wait" }, { "id", kMaximumPrivacy }, { "window", kPolicyDialog }, { "timeoutMs", kRunMs } });
+    SHOT("a-policy-dialog", kPolicyDialog);
+    UI({ { "cmd", "click" }, { "id", kMaximumPrivacy }, { "window", kPolicyDialog } });
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kMaximumPrivacy }, { "window", kPolicyDialog } });
+    EXPECT_TRUE(answer.value("state").toObject().value("checked").toBool()) << DesktopTest::Text(answer).toStdString();
+    SHOT("a-policy-dialog-maximum", kPolicyDialog);
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kPolicyDialog } });
+
+    UI({ { "cmd", "wait" }, { "id", kAutomaticMode }, { "window", kPreApply }, { "timeoutMs", kWindowMs } });
+    UI({ { "cmd", "click" }, { "id", kAutomaticMode }, { "window", kPreApply } });
+    SHOT("a-pre-apply-notice", kPreApply);
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kPreApply } });
+
+    UI({ { "cmd", "wait" }, { "id", kAnswerNo }, { "window", kMessageBox }, { "timeoutMs", kWindowMs } });
+    SHOT("a-close-friends-question", kMessageBox);
+    UI({ { "cmd", "click" }, { "id", kAnswerNo }, { "window", kMessageBox } });
+    UI({ { "cmd", "wait-window" }, { "window", kPolicyDialog }, { "gone", true }, { "timeoutMs", kWindowMs } });
+
+    const int maximum = Settings::PolicyLevels(QStringLiteral("Facebook"))[0].presetId;
+    ASSERT_NE(maximum, 0);
+    EXPECT_TRUE(StoredPolicyIsPreset(maximum)) << "the policy dialog stored another policy";
+    // The new account's update waits until the person leaves the session.
+    EXPECT_EQ(SiteValue(*m_sandbox, "follow"), "public");
+
+    // The session ends with the completion dialog saying the update will follow; closing it
+    // leaves the session and the deferred update runs.
+    UI({ { "cmd", "wait" }, { "id", kAddAccount }, { "window", kCompletion }, { "timeoutMs", kWindowMs } });
+    SHOT("a-completion-dialog-saved", kCompletion);
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kCompletionText }, { "window", kCompletion } });
+    QString text = answer.value("state").toObject().value("text").toString();
+    EXPECT_TRUE(text.contains("have been saved and will be applied within a few minutes")) << text.toStdString();
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kCompletion } });
+
+    // The follow-up update, and the completion dialog once it is done.
+    UI({ { "cmd", "wait-window" }, { "window", kProgress }, { "timeoutMs", kWindowMs } });
+    SHOT("a-progress-update", kProgress);
+    UI({ { "cmd", "wait" }, { "id", kAddAccount }, { "window", kCompletion }, { "timeoutMs", kRunMs } });
+    SHOT("a-completion-dialog-applied", kCompletion);
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kCompletionText }, { "window", kCompletion } });
+    text = answer.value("state").toObject().value("text").toString();
+    EXPECT_TRUE(text.contains("have been applied to your account")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Demo User")) << text.toStdString();
+    SCREEN_SHOT("a-screen-completion");
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kCompletion } });
+    UI({ { "cmd", "wait-window" }, { "window", kCompletion }, { "gone", true }, { "timeoutMs", kWindowMs } });
+
+    // Idle again: the tray menu offers "Settings...", whose chooser now lists the account.
+    UI_ANSWER(answer, { { "cmd", "tray-menu" }, { "timeoutMs", kWindowMs } });
+    bool settingsOffered = false;
+    for (const QJsonValue& item : answer.value("items").toArray()) {
+        const QJsonObject entry = item.toObject();
+        if (entry.value("id").toInt() == int(kSettingsCommand))
+            settingsOffered = entry.value("enabled").toBool() && entry.value("text").toString() == "Settings...";
+    }
+    EXPECT_TRUE(settingsOffered) << DesktopTest::Text(answer).toStdString();
+    SCREEN_SHOT("a-screen-tray-menu");
+    UI({ { "cmd", "trigger" }, { "id", int(kSettingsCommand) } });
+    UI({ { "cmd", "wait" }, { "id", kExistingUser }, { "window", kChooser }, { "timeoutMs", kWindowMs } });
+    SHOT("a-account-chooser-stored-account", kChooser);
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kAccountList }, { "window", kChooser } });
+    EXPECT_TRUE(DesktopTest::Text(answer).contains(kDemoEmail) || DesktopTest::Text(answer).contains("Demo User"))
+        << DesktopTest::Text(answer).toStdString();
+    UI({ { "cmd", "click" }, { "id", kIdCancel }, { "window", kChooser } });
+    UI({ { "cmd", "wait-window" }, { "window", kChooser }, { "gone", true }, { "timeoutMs", kWindowMs } });
+
+    // The site now follows the maximum level: nothing stays as wide as it was.
+    EXPECT_TRUE(StoredPolicyIsPreset(maximum));
+    EXPECT_NE(SiteValue(*m_sandbox, "follow"), "public");
+    EXPECT_EQ(SiteValue(*m_sandbox, "composer"), "close_friends");
+    EXPECT_EQ(SiteValue(*m_sandbox, "tagging"), "close_friends");
+    EXPECT_NE(SiteValue(*m_sandbox, "findemail"), "everyone");
+    EXPECT_NE(SiteValue(*m_sandbox, "canfriend"), "everyone");
+    EXPECT_EQ(SiteValue(*m_sandbox, "publicSearch"), "false");
+
+    // And a review from the command line finds nothing left to report.
+    StopProgram();
+    QString out;
+    EXPECT_EQ(
+        Run(QStringLiteral("lumiveilctl"), { QStringLiteral("review"), QStringLiteral("Facebook"), kDemoId }, {}, &out),
+        0)
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("review finished, no violations")))
+        << out.toStdString() << QJsonDocument(m_sandbox->settings(kDemoId)).toJson().toStdString()
+        << ReadTail(out.section(QStringLiteral("report: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed(), 20000)
+               .toStdString();
+}
+
+TEST_F(DesktopEndToEnd, ExistingAccountIsReviewedEditedAndUpdated)
+{
+    // An account whose policy is stored but not applied, as lumiveilctl add leaves it.
+    QString out;
+    ASSERT_EQ(Run(QStringLiteral("lumiveilctl"),
+                  { QStringLiteral("add"), QStringLiteral("Facebook"), kDemoEmail, QStringLiteral("--preset"),
+                      QStringLiteral("recommended") },
+                  QByteArray(kDemoPassword) + '\n', &out),
+        0)
+        << out.toStdString();
+    ASSERT_EQ(SiteValue(*m_sandbox, "composer"), "public");
+
+    QString error;
+    ASSERT_TRUE(StartProgram(&error)) << error.toStdString() << ProgramLog().toStdString();
+    QJsonObject answer;
+    UI_ANSWER(answer, { { "cmd", "tray-menu" }, { "timeoutMs", kWindowMs } });
+    SCREEN_SHOT("b-screen-tray-menu");
+    UI({ { "cmd", "trigger" }, { "id", int(kSettingsCommand) } });
+
+    UI({ { "cmd", "wait" }, { "id", kAccountList }, { "window", kChooser }, { "timeoutMs", kWindowMs } });
+    UI({ { "cmd", "click" }, { "id", kExistingUser }, { "window", kChooser } });
+    UI({ { "cmd", "select" }, { "id", kAccountList }, { "window", kChooser }, { "index", 0 } });
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kAccountList }, { "window", kChooser } });
+    EXPECT_TRUE(DesktopTest::Text(answer).contains(kDemoEmail) || DesktopTest::Text(answer).contains("Demo User"))
+        << DesktopTest::Text(answer).toStdString();
+    SHOT("b-account-chooser-existing", kChooser);
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kChooser } });
+
+    UI({ { "cmd", "wait" }, { "id", kIdOk }, { "window", kPreLogin }, { "timeoutMs", kWindowMs } });
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kPreLogin } });
+    UI({ { "cmd", "wait-window" }, { "window", kProgress }, { "timeoutMs", kWindowMs } });
+    SHOT("b-progress-review", kProgress);
+
+    // The review's results: the editor shows the site's values against the policy.
+    UI({ { "cmd", "wait" }, { "id", kSheetTabs }, { "window", kEditor }, { "timeoutMs", kRunMs } });
+    SHOT("b-settings-editor", kEditor);
+    // The editor opens on the level page; the settings one by one are in the customized
+    // layout, whose first page is Privacy.
+    UI({ { "cmd", "select" }, { "id", kSheetTabs }, { "window", kEditor }, { "text", "Customized Settings" } });
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kSheetTabs }, { "window", kEditor } });
+    const QJsonArray tabs = answer.value("state").toObject().value("items").toArray();
+    int privacyTab = -1;
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (tabs.at(i).toString().remove('&') == QLatin1String("Privacy"))
+            privacyTab = i;
+    }
+    ASSERT_GE(privacyTab, 0) << DesktopTest::Text(answer).toStdString();
+    if (answer.value("state").toObject().value("currentIndex").toInt() != privacyTab)
+        UI({ { "cmd", "select" }, { "id", kSheetTabs }, { "window", kEditor }, { "index", privacyTab } });
+    UI({ { "cmd", "wait" }, { "id", kFuturePosts }, { "window", kEditor }, { "timeoutMs", kWindowMs } });
+    SHOT("b-settings-editor-privacy", kEditor);
+    // The site shares future posts with everyone, the policy with friends: the site is wider
+    // than the policy, which the editor draws in blue.
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kFuturePosts }, { "window", kEditor } });
+    QJsonObject state = answer.value("state").toObject();
+    EXPECT_EQ(state.value("currentText").toString(), "Friends") << DesktopTest::Text(answer).toStdString();
+    const QColor colour(state.value("textColor").toString());
+    EXPECT_TRUE(colour.isValid()) << DesktopTest::Text(answer).toStdString();
+    EXPECT_GT(colour.blue(), 150) << DesktopTest::Text(answer).toStdString();
+    EXPECT_LT(colour.red(), 100) << DesktopTest::Text(answer).toStdString();
+
+    UI({ { "cmd", "select" }, { "id", kFuturePosts }, { "window", kEditor }, { "text", "Only Me" } });
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kFuturePosts }, { "window", kEditor } });
+    EXPECT_EQ(answer.value("state").toObject().value("currentText").toString(), "Only Me");
+    SHOT("b-settings-editor-changed", kEditor);
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kEditor } });
+
+    UI({ { "cmd", "wait" }, { "id", kAutomaticMode }, { "window", kPreApply }, { "timeoutMs", kWindowMs } });
+    UI({ { "cmd", "click" }, { "id", kAutomaticMode }, { "window", kPreApply } });
+    SHOT("b-pre-apply-notice", kPreApply);
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kPreApply } });
+
+    // The update runs at once in the same session and ends with the completion dialog.
+    UI({ { "cmd", "wait" }, { "id", kAddAccount }, { "window", kCompletion }, { "timeoutMs", kRunMs } });
+    SHOT("b-completion-dialog", kCompletion);
+    UI_ANSWER(answer, { { "cmd", "state" }, { "id", kCompletionText }, { "window", kCompletion } });
+    const QString text = answer.value("state").toObject().value("text").toString();
+    EXPECT_TRUE(text.contains("have been applied to your account")) << text.toStdString();
+    UI({ { "cmd", "click" }, { "id", kIdOk }, { "window", kCompletion } });
+    UI({ { "cmd", "wait-window" }, { "window", kCompletion }, { "gone", true }, { "timeoutMs", kWindowMs } });
+
+    // The agent is ready again: the tray menu offers "Settings...".
+    UI_ANSWER(answer, { { "cmd", "tray-menu" }, { "untilId", int(kSettingsCommand) }, { "timeoutMs", kRunMs } });
+    SCREEN_SHOT("b-screen-tray-menu-after-update");
+    UI({ { "cmd", "trigger" }, { "id", int(kSettingsCommand) } });
+    UI({ { "cmd", "wait" }, { "id", kIdCancel }, { "window", kChooser }, { "timeoutMs", kWindowMs } });
+    UI({ { "cmd", "click" }, { "id", kIdCancel }, { "window", kChooser } });
+    UI({ { "cmd", "wait-window" }, { "window", kChooser }, { "gone", true }, { "timeoutMs", kWindowMs } });
+
+    // The changed setting reached the site, and the rest of the policy with it.
+    EXPECT_EQ(SiteValue(*m_sandbox, "composer"), "only_me");
+    EXPECT_NE(SiteValue(*m_sandbox, "follow"), "public");
+    EXPECT_NE(SiteValue(*m_sandbox, "findemail"), "everyone");
+}
+
+} // namespace
