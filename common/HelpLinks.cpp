@@ -21,6 +21,11 @@ bool CXdgUrlOpener::OpenUrl(const QString& url)
     return QProcess::startDetached(QStringLiteral("xdg-open"), { url });
 }
 
+bool IsWebAddress(const QString& address)
+{
+    return isWebAddress(QUrl(address, QUrl::StrictMode));
+}
+
 bool IsValidHelpSiteBase(const QString& base)
 {
     const QUrl url(base, QUrl::StrictMode);

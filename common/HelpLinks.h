@@ -25,6 +25,8 @@ public:
 
 inline constexpr const char* kDefaultHelpSiteBase = "https://www.vantorel.com";
 
+// True for an absolute http or https address with a host (strictly parsed).
+bool IsWebAddress(const QString& address);
 // True for an absolute http or https address with a host and no query or fragment.
 bool IsValidHelpSiteBase(const QString& base);
 // The configured base address without a trailing "/", or the default.

@@ -48,36 +48,45 @@ bool FindAgent(QString* clsid, QString* libraryPath, QString* error)
     return true;
 }
 
+bool StartAgent(Com::ComPtr<App::IVTRSocialPrivacyApp>* agent, QString* error)
+{
+    // The agent's windows come and go (a dialog closes, the progress window hides) while the
+    // icon stays: only the agent's "Exit" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QString clsidText;
+    QString library;
+    Com::CLSID clsid;
+    if (!FindAgent(&clsidText, &library, error))
+        return false;
+    if (!Com::GUIDFromString(clsidText, &clsid)) {
+        *error = QStringLiteral("bad class id ") + clsidText;
+        return false;
+    }
+    const Com::HRESULT hr
+        = Com::CoCreateInstance(clsid, Com::CLSCTX_INPROC_SERVER, App::IID_IVTRSocialPrivacyApp, agent);
+    if (Com::FAILED(hr) || !*agent) {
+        *error
+            = QStringLiteral("cannot create the agent from %1 (0x%2)").arg(library, QString::number(quint32(hr), 16));
+        return false;
+    }
+    (*agent)->EnableTrayIcon(Com::VARIANT_TRUE);
+    (*agent)->EnableTrayMenu(Com::VARIANT_TRUE);
+    return true;
+}
+
 int RunHostProgram(int argc, char** argv)
 {
     // The agent in this process holds the accounts' passwords.
     if (!Hardening::HardenProgram("Lumiveil"))
         return 1;
     QApplication application(argc, argv);
-    // The agent's windows come and go (a dialog closes, the progress window hides) while the
-    // icon stays: only the agent's "Exit" ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QTextStream err(stderr);
-
-    QString clsidText;
-    QString library;
-    QString error;
-    Com::CLSID clsid;
-    if (!FindAgent(&clsidText, &library, &error) || !Com::GUIDFromString(clsidText, &clsid)) {
-        err << "Lumiveil: " << (error.isEmpty() ? QStringLiteral("bad class id ") + clsidText : error) << '\n';
-        return 1;
-    }
-
     Com::ComPtr<App::IVTRSocialPrivacyApp> agent;
-    const Com::HRESULT hr
-        = Com::CoCreateInstance(clsid, Com::CLSCTX_INPROC_SERVER, App::IID_IVTRSocialPrivacyApp, &agent);
-    if (Com::FAILED(hr) || !agent) {
-        err << "Lumiveil: cannot create the agent from " << library << " (0x" << QString::number(quint32(hr), 16)
-            << ")\n";
+    QString error;
+    if (!StartAgent(&agent, &error)) {
+        QTextStream(stderr) << "Lumiveil: " << error << '\n';
         return 1;
     }
-    agent->EnableTrayIcon(Com::VARIANT_TRUE);
-    agent->EnableTrayMenu(Com::VARIANT_TRUE);
     const int code = application.exec();
     agent.Reset();
     return code;

@@ -55,21 +55,12 @@ bool CScheduling::Load(const QString& network, const QString& id)
 
 bool CScheduling::Save(const QString& network, const QString& id) const
 {
-    if (!isAccount(network, id))
-        return false;
-    CRegKey key;
-    if (createAccount(&key, network, id) != ERROR_SUCCESS)
-        return false;
-    return key.SetDWORDValue(kSchedulingValue, Pack()) == ERROR_SUCCESS;
+    return UserKeys::WriteAccountDword(network, id, kSchedulingValue, Pack());
 }
 
 void CScheduling::SaveSendEmail(const QString& network, const QString& id, int flag)
 {
-    if (!isAccount(network, id))
-        return;
-    CRegKey key;
-    if (createAccount(&key, network, id) == ERROR_SUCCESS)
-        key.SetDWORDValue(kSendEmailValue, static_cast<DWORD>(flag));
+    UserKeys::WriteAccountDword(network, id, kSendEmailValue, static_cast<DWORD>(flag));
 }
 
 DWORD CScheduling::Pack() const
@@ -135,13 +126,8 @@ bool WriteLastUpdate(const QString& network, const QString& id, double value)
 
 int ReadSendEmail(const QString& network, const QString& id)
 {
-    if (!isAccount(network, id))
-        return 1;
-    CRegKey key;
-    if (openAccount(&key, network, id) != ERROR_SUCCESS)
-        return 1;
     DWORD value = 1;
-    if (key.QueryDWORDValue(kSendEmailValue, &value) != ERROR_SUCCESS)
+    if (!UserKeys::ReadAccountDword(network, id, kSendEmailValue, &value))
         return 1;
     return value != 0 ? 1 : 0;
 }

@@ -22,6 +22,26 @@ bool IsKeyName(const QString& name)
     return !name.isEmpty() && !name.contains(u'\\');
 }
 
+bool ReadAccountDword(const QString& orgName, const QString& id, const QString& name, DWORD* value)
+{
+    if (!IsKeyName(orgName) || !IsKeyName(id))
+        return false;
+    CRegKey key;
+    return key.Open(HKEY_CURRENT_USER, UserKey(orgName, id), KEY_READ | ProfileKeys::kViewFlag) == ERROR_SUCCESS
+        && key.QueryDWORDValue(name, value) == ERROR_SUCCESS;
+}
+
+bool WriteAccountDword(const QString& orgName, const QString& id, const QString& name, DWORD value)
+{
+    if (!IsKeyName(orgName) || !IsKeyName(id))
+        return false;
+    CRegKey key;
+    return key.Create(HKEY_CURRENT_USER, UserKey(orgName, id),
+               KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | ProfileKeys::kViewFlag)
+        == ERROR_SUCCESS
+        && key.SetDWORDValue(name, value) == ERROR_SUCCESS;
+}
+
 } // namespace UserKeys
 
 bool CUser::Load(const QString& orgName, const QString& id, bool withPassword)

@@ -5,6 +5,7 @@
 // "Signature".
 
 #include "common/UserData.h"
+#include "platform/registry/Registry.h"
 
 class CUser : public CUserData {
 public:
@@ -37,6 +38,13 @@ QString UserKey(const QString& orgName, const QString& id);
 // The org name and id become key names: they must be non-empty single names, so that text
 // that came from a web page cannot reach into another key.
 bool IsKeyName(const QString& name);
+
+// A DWORD value of the account's key (name). False when org name or id is not a key name, the
+// key or value is missing, or the value is of another type.
+bool ReadAccountDword(const QString& orgName, const QString& id, const QString& name, Platform::DWORD* value);
+// Creates the account's key when needed. False when org name or id is not a key name or the
+// write fails.
+bool WriteAccountDword(const QString& orgName, const QString& id, const QString& name, Platform::DWORD value);
 
 inline QString SignatureValue()
 {

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <array>
+#include <algorithm>
 
 namespace Desktop {
 
@@ -34,9 +34,7 @@ CCommandsWindow::CCommandsWindow(std::function<void(unsigned)> onCommand, QWidge
     layout->addLayout(top);
 
     // Every command the menu can hold, in menu order; Update shows the ones that apply.
-    constexpr std::array<unsigned, 6> kCommands = { App::kCmdLoginAs, App::kCmdSettings, App::kCmdNotifications,
-        App::kCmdStopTasks, App::kCmdScanNow, App::kCmdExit };
-    for (unsigned id : kCommands) {
+    for (unsigned id : kTrayMenuOrder) {
         auto* button = new Look::CCustomButton(App::CommandText(id), Body());
         Look::SetControlId(button, int(id), App::CommandText(id));
         connect(button, &QPushButton::clicked, this, [this, id] {
@@ -50,10 +48,14 @@ CCommandsWindow::CCommandsWindow(std::function<void(unsigned)> onCommand, QWidge
     FinishSetup(QString());
 }
 
-void CCommandsWindow::Update(const QList<TrayCommand>& commands, bool menuEnabled, const QIcon& icon)
+void CCommandsWindow::SetIcon(const QIcon& icon)
 {
     m_picture->setPixmap(icon.pixmap(32, 32));
     setWindowIcon(icon);
+}
+
+void CCommandsWindow::Update(const QList<TrayCommand>& commands, bool menuEnabled)
+{
     for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it) {
         const auto found = std::find_if(
             commands.begin(), commands.end(), [&](const TrayCommand& command) { return command.id == it.key(); });

@@ -25,9 +25,12 @@ public:
 
     explicit CCommandsWindow(std::function<void(unsigned)> onCommand, QWidget* parent = nullptr);
 
+    // The icon's picture (normal, or marked for unread reports), beside the text and as the
+    // window's icon.
+    void SetIcon(const QIcon& icon);
     // Shows the buttons of commands (the others are hidden); each is enabled when its command
     // is and the host allows the menu.
-    void Update(const QList<TrayCommand>& commands, bool menuEnabled, const QIcon& icon);
+    void Update(const QList<TrayCommand>& commands, bool menuEnabled);
     QPushButton* Button(unsigned commandId) const { return m_buttons.value(commandId); }
 
     // There is no other way to the commands: closing the window only minimises it.

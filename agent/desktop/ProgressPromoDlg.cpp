@@ -96,7 +96,7 @@ void CProgressPromoDlg::SetText(const QString& text)
     Relayout();
 }
 
-void CProgressPromoDlg::SetNetwork(const QString& network)
+void CProgressPromoDlg::SetPromoNetwork(const QString& network)
 {
     m_promos = PromoTexts(network);
     ShowPromo(m_promoIndex);

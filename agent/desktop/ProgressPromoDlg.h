@@ -36,7 +36,7 @@ public:
         QWidget* parent = nullptr);
 
     // The promotional texts name the run's network.
-    void SetNetwork(const QString& network);
+    void SetPromoNetwork(const QString& network);
     // The run's text; the window re-lays itself out when it changes.
     void SetText(const QString& text);
     QString Text() const;

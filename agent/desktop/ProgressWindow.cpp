@@ -51,7 +51,7 @@ void CProgressWindow::SetUser(const CUser& user)
     m_userName = user.m_userName;
     m_email = user.m_email;
     if (m_window)
-        m_window->SetNetwork(m_network);
+        m_window->SetPromoNetwork(m_network);
 }
 
 void CProgressWindow::Show(int loginPhase)

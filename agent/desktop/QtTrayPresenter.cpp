@@ -23,7 +23,7 @@ CQtTrayPresenter::CQtTrayPresenter(TrayPresenterHost host)
     m_trayPoll.setInterval(kTrayPollMs);
     connect(&m_trayPoll, &QTimer::timeout, this, &CQtTrayPresenter::CheckTray);
     m_buttonRefresh.setInterval(kButtonRefreshMs);
-    connect(&m_buttonRefresh, &QTimer::timeout, this, &CQtTrayPresenter::RefreshWindow);
+    connect(&m_buttonRefresh, &QTimer::timeout, this, &CQtTrayPresenter::RefreshButtons);
 }
 
 CQtTrayPresenter::~CQtTrayPresenter()
@@ -68,9 +68,12 @@ void CQtTrayPresenter::Refresh()
 {
     if (!m_shown)
         return;
+    RecheckUnread();
     if (m_icon)
         m_icon->setIcon(CurrentIcon());
-    RefreshWindow();
+    if (m_window)
+        m_window->SetIcon(CurrentIcon());
+    RefreshButtons();
 }
 
 void CQtTrayPresenter::CheckTray()
@@ -81,6 +84,7 @@ void CQtTrayPresenter::CheckTray()
 
 void CQtTrayPresenter::Present()
 {
+    RecheckUnread();
     if (TrayAvailable())
         UseIcon();
     else
@@ -111,19 +115,20 @@ void CQtTrayPresenter::UseWindow()
                 m_host.postCommand(id);
         });
     }
-    RefreshWindow();
+    m_window->SetIcon(CurrentIcon());
+    RefreshButtons();
     m_window->show();
     m_trayPoll.start();
     m_buttonRefresh.start();
 }
 
-void CQtTrayPresenter::RefreshWindow()
+void CQtTrayPresenter::RefreshButtons()
 {
     if (!m_window)
         return;
     const bool menuEnabled = m_host.menuEnabled && m_host.menuEnabled();
     const QString network = m_host.network ? m_host.network() : QString();
-    m_window->Update(TrayMenuCommands(CommandState(), network), menuEnabled, CurrentIcon());
+    m_window->Update(TrayMenuCommands(CommandState(), network), menuEnabled);
 }
 
 void CQtTrayPresenter::OnActivated(QSystemTrayIcon::ActivationReason reason)
@@ -152,9 +157,13 @@ void CQtTrayPresenter::OpenMenu(const QPoint& pos)
     menu->popup(pos);
 }
 
-QIcon CQtTrayPresenter::CurrentIcon()
+void CQtTrayPresenter::RecheckUnread()
 {
     m_unread = m_host.unreadReports && m_host.unreadReports();
+}
+
+QIcon CQtTrayPresenter::CurrentIcon() const
+{
     return Look::TrayIcon(m_unread);
 }
 

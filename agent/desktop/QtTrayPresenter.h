@@ -40,7 +40,8 @@ public:
     // How often the stand-in window looks for a notification area that has appeared, and
     // refreshes its buttons. Qt tells nothing when a notification area appears (the signal
     // exists only on some platforms), and the run controller tells nothing when the command
-    // state changes; both are cheap to ask, so the window asks.
+    // state changes; both are cheap to ask, so the window asks. Whether unread reports exist
+    // is not asked here (it lists the reports folder): Refresh() says when it may have changed.
     static constexpr int kTrayPollMs = 3000;
     static constexpr int kButtonRefreshMs = 1000;
 
@@ -54,8 +55,12 @@ public:
 
     // Opens the menu at pos when the host allows it (what a click on the icon does).
     void OpenMenu(const QPoint& pos);
-    // Looks again whether a notification area exists and switches between icon and window.
+    // Looks again whether a notification area exists and switches between icon and window
+    // (what the 3-second timer does).
     void CheckTray();
+    // Shows the current command state on the stand-in window's buttons (what the 1-second
+    // timer does).
+    void RefreshButtons();
     // Drops every widget (before the application goes).
     void ReleaseWidgets();
 
@@ -71,8 +76,9 @@ private:
     void Present();
     void UseIcon();
     void UseWindow();
-    void RefreshWindow();
-    QIcon CurrentIcon();
+    // Asks again whether unread reports exist.
+    void RecheckUnread();
+    QIcon CurrentIcon() const;
     App::CommandState CommandState() const;
     bool TrayAvailable() const;
 

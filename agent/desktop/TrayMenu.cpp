@@ -5,22 +5,12 @@
 #include <QAction>
 #include <QMenu>
 
-#include <array>
-
 namespace Desktop {
-
-namespace {
-
-// The order of the menu resource.
-constexpr std::array<unsigned, 6> kMenuOrder = { App::kCmdLoginAs, App::kCmdSettings, App::kCmdNotifications,
-    App::kCmdStopTasks, App::kCmdScanNow, App::kCmdExit };
-
-} // namespace
 
 QList<TrayCommand> TrayMenuCommands(const App::CommandState& state, const QString& network)
 {
     QList<TrayCommand> commands;
-    for (unsigned id : kMenuOrder) {
+    for (unsigned id : kTrayMenuOrder) {
         TrayCommand command;
         command.id = id;
         command.text = Look::LoadPlaceholderString(App::CommandText(id), network);

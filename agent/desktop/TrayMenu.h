@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QMenu;
@@ -20,6 +21,10 @@ struct TrayCommand {
     QString text;
     bool enabled = false;
 };
+
+// Every command the menu can hold, in the order of the menu resource.
+inline constexpr std::array<unsigned, 6> kTrayMenuOrder = { App::kCmdLoginAs, App::kCmdSettings, App::kCmdNotifications,
+    App::kCmdStopTasks, App::kCmdScanNow, App::kCmdExit };
 
 // The menu's commands in menu order ("Login As...", "Settings...", "Notifications...", "Stop
 // Running Tasks", "Scan Now (Debug Mode)", "Exit (Debug Mode)"): a command that is not

@@ -30,6 +30,9 @@ CCustomPropertySheet::CCustomPropertySheet(QWidget* parent)
     m_tabs = new QTabBar(Body());
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(true);
+    // Every tab stays in sight, as on a property sheet: the sheet is as wide as its tabs need
+    // (Facebook and Google+ have eight) instead of hiding some behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
     Look::SetControlId(m_tabs, kTabControlId, tr("Pages"));
     column->addWidget(m_tabs);
 

@@ -18,7 +18,6 @@ public:
     // toCustomized: 1 for the "Customized Settings" tab, 0 for the "Basic Mode" tab.
     explicit CEmptyPropertyPage(int toCustomized, QWidget* parent = nullptr);
 
-    int Flag() const { return m_toCustomized; }
     QString Caption() const;
 
     // Asked when the user selects the tab: emits switchRequested and refuses (false).

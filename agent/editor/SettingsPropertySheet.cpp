@@ -118,7 +118,6 @@ void CSettingsPropertySheet::OnOpening(int* sheetMode)
         m_basicMode = 1;
         RebuildPages();
         RecalcPageSize();
-        LayoutButtons();
     }
     if (sheetMode)
         *sheetMode = 1;

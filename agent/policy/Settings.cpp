@@ -22,16 +22,16 @@ CBasicSiteSettings& CSettings::CurrentSiteSettings()
 
 const CBasicSiteSettings& CSettings::CurrentSiteSettings() const
 {
-    if (m_orgName == QLatin1String("LinkedIn"))
-        return m_linkedIn;
-    if (m_orgName == QLatin1String("Twitter"))
-        return m_twitter;
-    if (m_orgName == QLatin1String("Google+"))
-        return m_google;
-    return m_facebook;
+    const CBasicSiteSettings* site = SiteSettingsOf(m_orgName);
+    return site ? *site : m_facebook;
 }
 
 CBasicSiteSettings* CSettings::SiteSettingsOf(const QString& network)
+{
+    return const_cast<CBasicSiteSettings*>(std::as_const(*this).SiteSettingsOf(network));
+}
+
+const CBasicSiteSettings* CSettings::SiteSettingsOf(const QString& network) const
 {
     if (network == QLatin1String("Facebook"))
         return &m_facebook;

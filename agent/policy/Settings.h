@@ -52,6 +52,7 @@ public:
     const CBasicSiteSettings& CurrentSiteSettings() const;
     // The settings object of a network by its name; null for an unknown name.
     CBasicSiteSettings* SiteSettingsOf(const QString& network);
+    const CBasicSiteSettings* SiteSettingsOf(const QString& network) const;
 
     static QString GetPolicyExtension(const QString& network);
 

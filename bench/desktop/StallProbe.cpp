@@ -1,5 +1,7 @@
 #include "StallProbe.h"
 
+#include "desktop/SessionIds.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -30,7 +32,7 @@ QWidget* VisibleWindowOfObjectName(const char* name)
 QString ProgressTitle()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("progressWindow")) {
+        if (window->objectName() == QLatin1String(DesktopTest::kProgress)) {
             if (auto* title = window->findChild<QLabel*>(QStringLiteral("c1092")))
                 return title->text();
         }
@@ -86,12 +88,12 @@ void CStallProbe::Watch(qint64 now)
     const QString title = ProgressTitle();
     if (m_marks.loginShown < 0 && title.startsWith(QLatin1String("Logging into")))
         m_marks.loginShown = now;
-    if (m_marks.editorShown < 0 && VisibleWindowOfClass("Settings::CSettingsPropertySheet"))
+    if (m_marks.editorShown < 0 && VisibleWindowOfClass(DesktopTest::kEditor))
         m_marks.editorShown = now;
     // OK in the editor ends with the pre-apply notice's OK when the notice is shown (it opens
     // from the editor's OK, inside that click): the moment comes from the buttons' own
     // signals, the notice's taking precedence.
-    if (QWidget* notice = VisibleWindowOfClass("Editor::CPreApplyDlg"); notice && !m_watchedNoticeOk) {
+    if (QWidget* notice = VisibleWindowOfClass(DesktopTest::kPreApply); notice && !m_watchedNoticeOk) {
         if (auto* ok = notice->findChild<QAbstractButton*>(QStringLiteral("c1"))) {
             m_watchedNoticeOk = ok;
             connect(ok, &QAbstractButton::clicked, this, [this] {
@@ -100,7 +102,7 @@ void CStallProbe::Watch(qint64 now)
             });
         }
     }
-    if (QWidget* editor = VisibleWindowOfClass("Settings::CSettingsPropertySheet"); editor && !m_watchedEditorOk) {
+    if (QWidget* editor = VisibleWindowOfClass(DesktopTest::kEditor); editor && !m_watchedEditorOk) {
         if (auto* ok = editor->findChild<QAbstractButton*>(QStringLiteral("c1"))) {
             m_watchedEditorOk = ok;
             connect(ok, &QAbstractButton::clicked, this, [this] {

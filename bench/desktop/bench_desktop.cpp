@@ -3,10 +3,10 @@
 //   "Settings..." -> the account chooser -> the pre-login notice -> the review (progress
 //   window) -> the settings editor with the site's values -> one setting changed -> OK -> the
 //   pre-apply notice -> the update (progress window) -> "Settings..." offered again.
-// The agent is made through its registered COM class as the host program makes it, so it
-// has the desktop's real windows (offscreen); a client thread steers them through the UI
-// driver. Before every run the sandbox account is wide open again, so every update writes the
-// same settings.
+// The agent is made as the host program makes it (Host::StartAgent), so it has the desktop's
+// real windows (offscreen); a client thread steers them through the agent's own UI driver.
+// Before every run the sandbox account is wide open again, so every update writes the same
+// settings.
 //
 // Reported per run (medians over --benchmark_repetitions):
 //   time                the time from OK in the editor (the pre-apply notice's OK) to the
@@ -23,45 +23,39 @@
 
 #include "StallProbe.h"
 
+#include "desktop/DesktopSetup.h"
+#include "desktop/SessionIds.h"
 #include "desktop/UiClient.h"
 #include "sandbox/SandboxProcess.h"
 
-#include "agent/app/AppInterfaces.h"
 #include "agent/desktop/driver/UiDriver.h"
 #include "host/HostProgram.h"
 
-#include "platform/com/Activation.h"
-#include "platform/com/Guid.h"
 #include "platform/registry/Registry.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <thread>
 
+using namespace DesktopTest;
 using namespace Platform;
 
 namespace {
 
-constexpr char kDemoId[] = "100001";
-constexpr char kDemoEmail[] = "demo@example.com";
-constexpr char kDemoPassword[] = "demo-password";
+constexpr int kWindowMs = 60000;
 constexpr int kRunMs = 900000;
 
 struct Setup {
-    QString bin;
     QString socket;
     SandboxTest::SandboxProcess* sandbox = nullptr;
     DesktopBench::CStallProbe* probe = nullptr;
@@ -84,20 +78,6 @@ QJsonObject DemoAccount()
     };
 }
 
-int RunProgram(const QString& program, const QStringList& args, const QByteArray& input, QString* out)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(g_setup.bin + QLatin1Char('/') + program, args);
-    if (!process.waitForStarted(10000))
-        return -1;
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(kRunMs);
-    *out = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 // The person's part of one session, run by the client thread. False with the failed step.
 bool Session(QString* failure)
 {
@@ -107,43 +87,42 @@ bool Session(QString* failure)
     const auto step = [&](const QJsonObject& request, QJsonObject* answer = nullptr) {
         return ui.Do(request, failure, answer, kRunMs);
     };
-    const char* chooser = "Desktop::CLoginDlg";
-    const char* editor = "Settings::CSettingsPropertySheet";
+    const int settings = int(kSettingsCommand);
     // Without a notification area (offscreen) the commands window stands in for the icon.
-    if (!step({ { "cmd", "wait" }, { "id", 33003 }, { "timeoutMs", 60000 } })
-        || !step({ { "cmd", "click" }, { "id", 33003 } })
-        || !step({ { "cmd", "wait" }, { "id", 1072 }, { "window", chooser }, { "timeoutMs", 60000 } })
-        || !step({ { "cmd", "click" }, { "id", 1071 }, { "window", chooser } })
-        || !step({ { "cmd", "select" }, { "id", 1072 }, { "window", chooser }, { "index", 0 } })
-        || !step({ { "cmd", "click" }, { "id", 1 }, { "window", chooser } }))
+    if (!step({ { "cmd", "wait" }, { "id", settings }, { "timeoutMs", kWindowMs } })
+        || !step({ { "cmd", "click" }, { "id", settings } })
+        || !step({ { "cmd", "wait" }, { "id", kAccountList }, { "window", kChooser }, { "timeoutMs", kWindowMs } })
+        || !step({ { "cmd", "click" }, { "id", kExistingUser }, { "window", kChooser } })
+        || !step({ { "cmd", "select" }, { "id", kAccountList }, { "window", kChooser }, { "index", 0 } })
+        || !step({ { "cmd", "click" }, { "id", kIdOk }, { "window", kChooser } }))
         return false;
     QJsonObject answer;
     // The pre-login notice, unless a person ticked "don't show again" before.
     if (!step({ { "cmd", "wait" },
                   { "any",
-                      QJsonArray { QJsonObject { { "id", 1 }, { "window", "Editor::CPreLoginDlg" } },
-                          QJsonObject { { "id", 12320 }, { "window", editor } } } },
+                      QJsonArray { QJsonObject { { "id", kIdOk }, { "window", kPreLogin } },
+                          QJsonObject { { "id", kSheetTabs }, { "window", kEditor } } } },
                   { "timeoutMs", kRunMs } },
             &answer))
         return false;
-    if (answer.value("matched").toInt() == 0
-        && !step({ { "cmd", "click" }, { "id", 1 }, { "window", "Editor::CPreLoginDlg" } }))
+    if (answer.value("matched").toInt() == 0 && !step({ { "cmd", "click" }, { "id", kIdOk }, { "window", kPreLogin } }))
         return false;
-    if (!step({ { "cmd", "wait" }, { "id", 12320 }, { "window", editor }, { "timeoutMs", kRunMs } })
-        || !step({ { "cmd", "select" }, { "id", 12320 }, { "window", editor }, { "text", "Customized Settings" } })
-        || !step({ { "cmd", "select" }, { "id", 12320 }, { "window", editor }, { "text", "Privacy" } })
-        || !step({ { "cmd", "wait" }, { "id", 1013 }, { "window", editor }, { "timeoutMs", 60000 } })
-        || !step({ { "cmd", "select" }, { "id", 1013 }, { "window", editor }, { "text", "Only Me" } })
-        || !step({ { "cmd", "click" }, { "id", 1 }, { "window", editor } })
-        || !step({ { "cmd", "wait" }, { "id", 203 }, { "window", "Editor::CPreApplyDlg" }, { "timeoutMs", 60000 } })
-        || !step({ { "cmd", "click" }, { "id", 203 }, { "window", "Editor::CPreApplyDlg" } })
-        || !step({ { "cmd", "click" }, { "id", 1 }, { "window", "Editor::CPreApplyDlg" } }))
+    if (!step({ { "cmd", "wait" }, { "id", kSheetTabs }, { "window", kEditor }, { "timeoutMs", kRunMs } })
+        || !step(
+            { { "cmd", "select" }, { "id", kSheetTabs }, { "window", kEditor }, { "text", "Customized Settings" } })
+        || !step({ { "cmd", "select" }, { "id", kSheetTabs }, { "window", kEditor }, { "text", "Privacy" } })
+        || !step({ { "cmd", "wait" }, { "id", kFuturePosts }, { "window", kEditor }, { "timeoutMs", kWindowMs } })
+        || !step({ { "cmd", "select" }, { "id", kFuturePosts }, { "window", kEditor }, { "text", "Only Me" } })
+        || !step({ { "cmd", "click" }, { "id", kIdOk }, { "window", kEditor } })
+        || !step({ { "cmd", "wait" }, { "id", kAutomaticMode }, { "window", kPreApply }, { "timeoutMs", kWindowMs } })
+        || !step({ { "cmd", "click" }, { "id", kAutomaticMode }, { "window", kPreApply } })
+        || !step({ { "cmd", "click" }, { "id", kIdOk }, { "window", kPreApply } }))
         return false;
     // The update runs in the same session; the run controller shows no completion dialog
     // after the editor of an existing account, so its end is when "Settings..." is offered
     // again (the commands window hides it while a run goes on).
-    return step({ { "cmd", "wait" }, { "id", 33003 }, { "gone", true }, { "timeoutMs", 60000 } })
-        && step({ { "cmd", "wait" }, { "id", 33003 }, { "timeoutMs", kRunMs } });
+    return step({ { "cmd", "wait" }, { "id", settings }, { "gone", true }, { "timeoutMs", kWindowMs } })
+        && step({ { "cmd", "wait" }, { "id", settings }, { "timeoutMs", kRunMs } });
 }
 
 void BM_DesktopSessionUpdate(benchmark::State& state)
@@ -206,22 +185,14 @@ int main(int argc, char** argv)
 {
     // Local time about noon: stored accounts are scanned in the three hours after 03:00 by
     // default, which would start a scheduled run in the middle of the benchmark.
-    {
-        int east = 12 - QDateTime::currentDateTimeUtc().time().hour();
-        if (east > 12)
-            east -= 24;
-        qputenv("TZ", QByteArray("LMV") + QByteArray::number(-east));
-        ::tzset();
-    }
+    qputenv("TZ", DesktopTest::NoonTimeZone().toLatin1());
+    ::tzset();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The agent's own driver stays off: the benchmark runs its own in this process.
-    qunsetenv(Driver::kDriverVariable);
     LumiveilTest::TestEnvironment env;
     RegistryResetForTesting();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    g_setup.bin = QCoreApplication::applicationDirPath();
 
     SandboxTest::SandboxProcess sandbox(SandboxTest::seedWith(DemoAccount()));
     if (!sandbox.started()) {
@@ -229,56 +200,40 @@ int main(int argc, char** argv)
         return 1;
     }
     g_setup.sandbox = &sandbox;
-    const QString facebook
-        = sandbox.firstLines().section(QStringLiteral("site Facebook "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
     QString out;
-    if (RunProgram(QStringLiteral("lumiveil-reg"),
-            { QStringLiteral("set"), QStringLiteral("HKLM\\Software\\Vantorel\\Lumiveil\\Sites"),
-                QStringLiteral("Facebook"), QStringLiteral("--type"), QStringLiteral("sz"), QStringLiteral("--data"),
-                facebook },
-            {}, &out)
-            != 0
-        || RunProgram(QStringLiteral("lumiveilctl"), { QStringLiteral("register") }, {}, &out) != 0
-        || RunProgram(QStringLiteral("lumiveilctl"),
+    if (!DesktopTest::RegisterAgentForSandbox(sandbox, &out)
+        || DesktopTest::RunBuiltProgram(QStringLiteral("lumiveilctl"),
                { QStringLiteral("add"), QStringLiteral("Facebook"), kDemoEmail, QStringLiteral("--preset"),
                    QStringLiteral("recommended") },
-               QByteArray(kDemoPassword) + '\n', &out)
+               QByteArray(kDemoPassword) + '\n', &out, kRunMs)
             != 0) {
         std::fprintf(stderr, "bench_desktop: setting up failed: %s\n", qPrintable(out));
         return 1;
     }
 
+    // The agent's UI driver, switched on as the end-to-end test does it: a socket in a folder
+    // of this user's alone. The agent listens there once it is made.
     const QString folder = env.root() + QStringLiteral("/ui");
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Driver::CUiDriver driver;
-    QString error;
     g_setup.socket = folder + QStringLiteral("/driver.sock");
-    if (!driver.Listen(g_setup.socket, &error)) {
-        std::fprintf(stderr, "bench_desktop: %s\n", qPrintable(error));
-        return 1;
-    }
+    qputenv(Driver::kDriverVariable, QFile::encodeName(g_setup.socket));
 
-    QString clsidText;
-    QString library;
-    Com::CLSID clsid {};
-    if (!Host::FindAgent(&clsidText, &library, &error) || !Com::GUIDFromString(clsidText, &clsid)) {
-        std::fprintf(stderr, "bench_desktop: %s\n", qPrintable(error));
-        return 1;
-    }
     DesktopBench::CStallProbe probe;
     g_setup.probe = &probe;
     probe.Start();
     {
         Com::ComPtr<App::IVTRSocialPrivacyApp> agent;
-        const Com::HRESULT hr
-            = Com::CoCreateInstance(clsid, Com::CLSCTX_INPROC_SERVER, App::IID_IVTRSocialPrivacyApp, &agent);
-        if (Com::FAILED(hr) || !agent) {
-            std::fprintf(stderr, "bench_desktop: the agent could not be created from %s\n", qPrintable(library));
+        QString error;
+        if (!Host::StartAgent(&agent, &error)) {
+            std::fprintf(stderr, "bench_desktop: %s\n", qPrintable(error));
             return 1;
         }
-        agent->EnableTrayIcon(Com::VARIANT_TRUE);
-        agent->EnableTrayMenu(Com::VARIANT_TRUE);
+        if (!QFile::exists(g_setup.socket)) {
+            std::fprintf(
+                stderr, "bench_desktop: the agent's UI driver does not listen on %s\n", qPrintable(g_setup.socket));
+            return 1;
+        }
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         agent.Reset();

@@ -42,13 +42,9 @@ QStringList Files(const QString& folder, const QString& pattern)
     return QDir(folder).entryList({ pattern }, QDir::Files, QDir::Name);
 }
 
-// An audience section is completed to an object with its value; other settings are plain.
 std::string SiteValue(const SandboxTest::SandboxProcess& sandbox, const char* key)
 {
-    const QJsonValue value = sandbox.settings(QStringLiteral("100001")).value(QLatin1String(key));
-    return (
-        value.isObject() ? value.toObject().value(QStringLiteral("value")).toString() : value.toVariant().toString())
-        .toStdString();
+    return sandbox.settingValue(QStringLiteral("100001"), key);
 }
 
 // The report path of the job line "<network> <id>: review finished, ..., report: PATH".
@@ -74,8 +70,7 @@ TEST(CtlEndToEnd, AddReviewUpdateReviewScanAgainstTheSandbox)
                                             .object());
     ASSERT_TRUE(sandbox.started());
     ASSERT_EQ(SiteValue(sandbox, "follow"), "public");
-    const QString facebook
-        = sandbox.firstLines().section(QStringLiteral("site Facebook "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QString facebook = sandbox.facebookAddress();
     ASSERT_FALSE(facebook.isEmpty());
     {
         Platform::CRegKey sites;

@@ -1,5 +1,6 @@
 #include "common/HelpLinks.h"
 #include "platform/registry/Registry.h"
+#include "support/RecordingUrlOpener.h"
 #include "support/TestEnvironment.h"
 
 #include <QStringList>
@@ -10,16 +11,7 @@
 
 namespace {
 
-class RecordingOpener final : public IUrlOpener {
-public:
-    bool OpenUrl(const QString& url) override
-    {
-        opened.append(url);
-        return result;
-    }
-    QStringList opened;
-    bool result = true;
-};
+using RecordingOpener = LumiveilTest::CRecordingUrlOpener;
 
 class HelpLinksTest : public ::testing::Test {
 protected:
@@ -96,7 +88,7 @@ TEST_F(HelpLinksTest, OpenerGetsTheFullUrl)
     EXPECT_TRUE(help.OpenHelp(kScheduleHelp));
     EXPECT_TRUE(help.OpenHelp(kSettingHelp));
     EXPECT_FALSE(help.OpenHelp(7));
-    EXPECT_EQ(opener.opened,
+    EXPECT_EQ(opener.urls,
         QStringList({ QStringLiteral("https://help.example.org/help/Lumiveil-Operation.aspx#G"),
             QStringLiteral("https://help.example.org/help/relative.aspx") }));
 
@@ -111,7 +103,7 @@ TEST_F(HelpLinksTest, OnlyWebAddressesAreOpened)
     EXPECT_FALSE(help.OpenAddress(QStringLiteral("file:///etc/passwd")));
     EXPECT_FALSE(help.OpenAddress(QStringLiteral("javascript:alert(1)")));
     EXPECT_FALSE(help.OpenAddress(QStringLiteral("mailto:someone@example.org")));
-    EXPECT_EQ(opener.opened, QStringList { QStringLiteral("https://share.example.org/page?x=1") });
+    EXPECT_EQ(opener.urls, QStringList { QStringLiteral("https://share.example.org/page?x=1") });
 }
 
 TEST_F(HelpLinksTest, ReplacedAddressWins)

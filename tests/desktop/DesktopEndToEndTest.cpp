@@ -15,6 +15,8 @@
 //
 // Every window passed through is saved as a picture in <build>/screenshots/desktop-e2e/.
 
+#include "DesktopSetup.h"
+#include "SessionIds.h"
 #include "UiClient.h"
 #include "XSession.h"
 
@@ -27,7 +29,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QColor>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -41,43 +42,11 @@
 
 namespace {
 
-using DesktopTest::CUiClient;
-using DesktopTest::CXSession;
-
-constexpr char kDemoId[] = "100001";
-constexpr char kDemoEmail[] = "demo@example.com";
-constexpr char kDemoPassword[] = "demo-password";
+using namespace DesktopTest;
 
 // Logins and whole runs in Chromium under the sanitizers take their time.
 constexpr int kWindowMs = 60000;
 constexpr int kRunMs = 600000;
-
-// Window class names of the agent's windows.
-constexpr char kChooser[] = "Desktop::CLoginDlg";
-constexpr char kPreLogin[] = "Editor::CPreLoginDlg";
-constexpr char kPolicyDialog[] = "Desktop::CNewPolicyDlg";
-constexpr char kPreApply[] = "Editor::CPreApplyDlg";
-constexpr char kMessageBox[] = "messageBox";
-constexpr char kCompletion[] = "Editor::CCompleteDlg";
-constexpr char kEditor[] = "Settings::CSettingsPropertySheet";
-constexpr char kProgress[] = "progressWindow";
-
-// Control ids.
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-constexpr int kExistingUser = 1071;
-constexpr int kAccountList = 1072;
-constexpr int kAnotherUser = 1073;
-constexpr int kEmail = 1074;
-constexpr int kPassword = 1075;
-constexpr int kMaximumPrivacy = 1063;
-constexpr int kAutomaticMode = 203;
-constexpr int kAnswerNo = 7;
-constexpr int kCompletionText = 1099;
-constexpr int kAddAccount = 1098;
-constexpr int kSheetTabs = 12320;
-constexpr int kFuturePosts = 1013; // EWhoCanSeeYourFuturePosts, on the Privacy page
-constexpr unsigned kSettingsCommand = 33003;
 
 // The demo account starts wide open. Its posts' audience menus offer close friends, as the
 // site's do for a person who has a close-friends list (the maximum level asks for it).
@@ -101,10 +70,7 @@ QJsonObject WideOpen()
 
 std::string SiteValue(const SandboxTest::SandboxProcess& sandbox, const char* key)
 {
-    const QJsonValue value = sandbox.settings(QString::fromLatin1(kDemoId)).value(QLatin1String(key));
-    return (
-        value.isObject() ? value.toObject().value(QStringLiteral("value")).toString() : value.toVariant().toString())
-        .toStdString();
+    return sandbox.settingValue(QString::fromLatin1(kDemoId), key);
 }
 
 QString ReadTail(const QString& path, int chars = 3000)
@@ -114,18 +80,6 @@ QString ReadTail(const QString& path, int chars = 3000)
         return QString();
     const QString text = QString::fromUtf8(file.readAll());
     return text.right(chars);
-}
-
-// A time zone (POSIX TZ) where it is about noon now. Stored accounts are scanned at 03:00 by
-// default, in the three hours after it: a program started then would begin with a scheduled
-// run of the account the test is about to use.
-QString NoonTimeZone()
-{
-    int east = 12 - QDateTime::currentDateTimeUtc().time().hour();
-    if (east > 12)
-        east -= 24;
-    // POSIX counts hours west of UTC.
-    return QStringLiteral("LMV%1").arg(-east);
 }
 
 class DesktopEndToEnd : public ::testing::Test {
@@ -160,22 +114,7 @@ protected:
         account.insert("settings", WideOpen());
         m_sandbox = std::make_unique<SandboxTest::SandboxProcess>(SandboxTest::seedWith(account));
         ASSERT_TRUE(m_sandbox->started());
-        const QString facebook = m_sandbox->firstLines()
-                                     .section(QStringLiteral("site Facebook "), 1)
-                                     .section(QLatin1Char('\n'), 0, 0)
-                                     .trimmed();
-        ASSERT_FALSE(facebook.isEmpty());
-
-        // As scripts/main-job does it: the site's address, then the agent and the browser host.
-        QString out;
-        ASSERT_EQ(Run(QStringLiteral("lumiveil-reg"),
-                      { QStringLiteral("set"), QStringLiteral("HKLM\\Software\\Vantorel\\Lumiveil\\Sites"),
-                          QStringLiteral("Facebook"), QStringLiteral("--type"), QStringLiteral("sz"),
-                          QStringLiteral("--data"), facebook },
-                      {}, &out),
-            0)
-            << out.toStdString();
-        ASSERT_EQ(Run(QStringLiteral("lumiveilctl"), { QStringLiteral("register") }, {}, &out), 0) << out.toStdString();
+        ASSERT_TRUE(DesktopTest::RegisterAgentForSandbox(*m_sandbox, &error)) << error.toStdString();
     }
 
     void TearDown() override
@@ -190,19 +129,9 @@ protected:
     }
 
     // Runs one of the built programs to its end; its exit code, with both outputs in *out.
-    int Run(const QString& program, const QStringList& args, const QByteArray& input, QString* out)
+    static int Run(const QString& program, const QStringList& args, const QByteArray& input, QString* out)
     {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(m_bin + QLatin1Char('/') + program, args);
-        if (!process.waitForStarted(10000))
-            return -1;
-        if (!input.isEmpty())
-            process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(kRunMs);
-        *out = QString::fromUtf8(process.readAll());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return DesktopTest::RunBuiltProgram(program, args, input, out, kRunMs);
     }
 
     // The desktop program on the private display, its UI driver on a socket in a private
@@ -216,7 +145,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         m_x->AddTo(&environment);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("TZ"), NoonTimeZone());
+        environment.insert(QStringLiteral("TZ"), DesktopTest::NoonTimeZone());
         environment.insert(QStringLiteral("LUMIVEIL_UI_DRIVER"), socket);
         m_program.setProcessEnvironment(environment);
         m_program.setStandardOutputFile(m_logs + QStringLiteral("/lumiveil.out"));

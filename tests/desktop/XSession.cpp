@@ -74,11 +74,11 @@ bool CXSession::StartServer(QString* error)
 {
     QByteArray bytes(16, '\0');
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    m_cookie = QString::fromLatin1(bytes.toHex());
+    const QString cookie = QString::fromLatin1(bytes.toHex());
     // The server accepts the cookies of its file whatever display they name; the display is
     // known only once the server has chosen it.
     const QString serverAuthority = m_folder.filePath(QStringLiteral("server.xauth"));
-    if (!AddCookie(serverAuthority, QStringLiteral(":0"), m_cookie, error))
+    if (!AddCookie(serverAuthority, QStringLiteral(":0"), cookie, error))
         return false;
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.setStandardErrorFile(m_folder.filePath(QStringLiteral("xvfb.log")));
@@ -101,7 +101,7 @@ bool CXSession::StartServer(QString* error)
         number += m_server.readAllStandardOutput();
     }
     m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    return AddCookie(ClientAuthority(m_folder), m_display, m_cookie, error);
+    return AddCookie(ClientAuthority(m_folder), m_display, cookie, error);
 }
 
 bool CXSession::StartTray(QString* error)

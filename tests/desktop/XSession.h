@@ -24,7 +24,6 @@ public:
     // Starts the X server and the tray; false with the reason.
     bool Start(QString* error);
 
-    QString Display() const { return m_display; }
     // DISPLAY and XAUTHORITY for the programs shown on this display.
     void AddTo(QProcessEnvironment* environment) const;
 
@@ -33,7 +32,6 @@ private:
     bool StartTray(QString* error);
 
     QTemporaryDir m_folder;
-    QString m_cookie;
     QString m_display;
     QProcess m_server;
     QProcess m_tray;

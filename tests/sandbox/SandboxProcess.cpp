@@ -21,12 +21,12 @@ SandboxProcess::SandboxProcess(const QJsonObject& seed)
     m_process.closeWriteChannel();
     // The listening address, the admin token, then the sites: the Facebook line, whole, ends
     // the start.
-    static const QRegularExpression facebookLine(QStringLiteral("^site Facebook .*\\n"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression facebookLine(
+        QStringLiteral("^site Facebook .*\\n"), QRegularExpression::MultilineOption);
     while (!facebookLine.match(m_firstLines).hasMatch() && m_process.waitForReadyRead(10000))
         m_firstLines += QString::fromUtf8(m_process.readAll());
-    static const QRegularExpression listening(QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression listening(
+        QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$"), QRegularExpression::MultilineOption);
     static const QRegularExpression token(
         QStringLiteral("^admin token ([0-9a-f]+)$"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch port = listening.match(m_firstLines);
@@ -52,6 +52,11 @@ std::string SandboxProcess::facebookHost() const
     return "facebook.localhost:" + std::to_string(m_port);
 }
 
+QString SandboxProcess::facebookAddress() const
+{
+    return m_firstLines.section(QStringLiteral("site Facebook "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 std::unique_ptr<httplib::Client> SandboxProcess::adminClient() const
 {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", m_port);
@@ -70,6 +75,14 @@ QJsonObject SandboxProcess::account(const QString& id) const
 {
     const auto result = adminClient()->Get(("/__sandbox/accounts/" + id).toStdString());
     return result ? QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object() : QJsonObject();
+}
+
+std::string SandboxProcess::settingValue(const QString& id, const char* key) const
+{
+    const QJsonValue value = settings(id).value(QLatin1String(key));
+    return (
+        value.isObject() ? value.toObject().value(QStringLiteral("value")).toString() : value.toVariant().toString())
+        .toStdString();
 }
 
 QJsonObject SandboxProcess::health() const

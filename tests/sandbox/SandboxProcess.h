@@ -24,6 +24,8 @@ public:
     int port() const { return m_port; }
     QString firstLines() const { return m_firstLines; }
     std::string facebookHost() const;
+    // The address of its "site Facebook" line: what the agent's Sites key takes.
+    QString facebookAddress() const;
     // The token the admin endpoints want.
     std::string adminToken() const { return m_token; }
 
@@ -32,6 +34,9 @@ public:
     QJsonObject state() const;
     QJsonObject account(const QString& id) const;
     QJsonObject settings(const QString& id) const { return account(id).value("settings").toObject(); }
+    // One setting of an account as text: an audience section is completed to an object with
+    // its value, other settings are plain.
+    std::string settingValue(const QString& id, const char* key) const;
     QJsonObject health() const;
 
 private:

@@ -14,9 +14,11 @@ public:
     bool OpenUrl(const QString& url) override
     {
         urls << url;
-        return true;
+        return result;
     }
     QStringList urls;
+    // What OpenUrl answers: false plays a browser that does not start.
+    bool result = true;
 };
 
 } // namespace LumiveilTest

@@ -14,7 +14,6 @@
 #include "common/HelpLinks.h"
 
 #include <QCheckBox>
-#include <QDebug>
 
 namespace Desktop {
 

@@ -58,7 +58,6 @@ public:
 
     // Multi-line check boxes wrap their text at the control's width.
     void SetWordWrap(bool wrap);
-    bool WordWrap() const { return m_wordWrap; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,6 +1,6 @@
 #include "agent/editor/controls/PropertyControls.h"
 
-#include "agent/editor/look/CustomControls.h"
+#include "agent/editor/look/LookColors.h"
 #include "agent/policy/Settings.h"
 
 #include <QPalette>

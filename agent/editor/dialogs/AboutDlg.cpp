@@ -6,7 +6,6 @@
 #include "agent/editor/look/CustomButton.h"
 #include "agent/editor/look/Fonts.h"
 #include "common/Branding.h"
-#include "common/VersionInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,19 +44,6 @@ CAboutDlg::CAboutDlg(const QString& version, QWidget* parent)
     column->addLayout(buttons);
 
     FinishSetup(QString());
-}
-
-QString CAboutDlg::InstalledProductVersion()
-{
-    CVersionInfoEx info;
-    CFileVersion version;
-    // This library ends up in the agent's shared library, whose table is the product's; a
-    // program that links it statically carries its own.
-    if ((info.LoadModuleOf(reinterpret_cast<const void*>(&CAboutDlg::InstalledProductVersion))
-            || info.LoadCurrentProcess())
-        && info.GetProductVersion(&version))
-        return version.ToString();
-    return QString();
 }
 
 QString CAboutDlg::ProductLine(const QString& version)

@@ -11,12 +11,10 @@ class CAboutDlg : public Look::CCustomDlg {
 public:
     static constexpr int kDialogId = 99;
 
-    // version: the product version text ("1.0.0.186"); empty shows the name alone.
+    // version: the product version text ("1.0.0.186", InstalledProductVersion()); empty shows
+    // the name alone.
     explicit CAboutDlg(const QString& version, QWidget* parent = nullptr);
 
-    // The product version of the module this code is linked into (the agent's library), else
-    // of the running program; empty when neither carries a version table.
-    static QString InstalledProductVersion();
     // "[PRODUCTNAME] Version <version>" with the name filled in; the name alone without one.
     static QString ProductLine(const QString& version);
 };

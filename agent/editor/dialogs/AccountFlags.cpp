@@ -9,13 +9,6 @@ namespace Editor {
 
 namespace {
 
-bool IsAccount(const QString& network, const QString& id)
-{
-    // Both become key names below the product key: text from a web page must not reach into
-    // another key.
-    return UserKeys::IsKeyName(network) && UserKeys::IsKeyName(id);
-}
-
 DWORD ReadFlag(const QString& keyPath, const QString& name)
 {
     CRegKey key;
@@ -40,16 +33,13 @@ bool WriteFlag(const QString& keyPath, const QString& name, DWORD value)
 
 DWORD ReadAccountFlag(const QString& network, const QString& id, const QString& name)
 {
-    if (!IsAccount(network, id))
-        return 0;
-    return ReadFlag(UserKeys::UserKey(network, id), name);
+    DWORD value = 0;
+    return UserKeys::ReadAccountDword(network, id, name, &value) ? value : 0;
 }
 
 bool WriteAccountFlag(const QString& network, const QString& id, const QString& name, DWORD value)
 {
-    if (!IsAccount(network, id))
-        return false;
-    return WriteFlag(UserKeys::UserKey(network, id), name, value);
+    return UserKeys::WriteAccountDword(network, id, name, value);
 }
 
 DWORD ReadUserFlag(const QString& name)

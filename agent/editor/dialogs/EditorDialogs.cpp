@@ -9,6 +9,7 @@
 #include "agent/editor/dialogs/NewSitePasswordDlg.h"
 #include "agent/editor/dialogs/PreApplyDlg.h"
 #include "agent/editor/dialogs/PreLoginDlg.h"
+#include "agent/editor/dialogs/ProductVersion.h"
 #include "agent/editor/look/MessageBox.h"
 #include "agent/policy/Settings.h"
 #include "common/SecureWipe.h"
@@ -88,7 +89,7 @@ int ShowCompletionDialog(const QString& text, const QString& network, QWidget* p
 
 void ShowAboutBox(QWidget* parent)
 {
-    CAboutDlg about(CAboutDlg::InstalledProductVersion(), parent);
+    CAboutDlg about(InstalledProductVersion(), parent);
     about.exec();
 }
 

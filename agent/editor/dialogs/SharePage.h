@@ -13,8 +13,6 @@ namespace Editor {
 inline constexpr const char* kDefaultSharePageUrl
     = "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fwww.vantorel.com%2Flumiveil";
 
-// True for an absolute http or https address with a host.
-bool IsValidSharePageUrl(const QString& url);
 QString SharePageUrl();
 
 } // namespace Editor

@@ -5,11 +5,13 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 // The resources of a static library are not registered by themselves: the linker drops their
 // initialiser unless something refers to it. Every function below goes through
@@ -39,6 +41,29 @@ qreal EffectiveRatio(qreal ratio)
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
+// A transparent pixmap of size (device-independent pixels) at ratio device pixels per pixel.
+QPixmap TransparentCanvas(const QSize& size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A copy of source with every pixel passed through recolor; the ratio stays the source's.
+template <typename Recolor> QPixmap Recolored(const QPixmap& source, Recolor recolor)
+{
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = recolor(line[x]);
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(source.devicePixelRatio());
+    return result;
+}
+
 // Draws the SVG into target, centred and with its aspect ratio kept.
 void PaintSvg(QSvgRenderer& renderer, QPainter& painter, const QRectF& target)
 {
@@ -51,7 +76,8 @@ void PaintSvg(QSvgRenderer& renderer, QPainter& painter, const QRectF& target)
 }
 
 // An icon engine that renders its SVG for every size asked, so tray and window icons are as
-// sharp at 16 pixels as at 256.
+// sharp at 16 pixels as at 256. Each size is rendered once: the caption strip paints the window
+// icon on every repaint, and parsing the SVG each time would put that work on the paint path.
 class CSvgIconEngine final : public QIconEngine {
 public:
     explicit CSvgIconEngine(const QString& file)
@@ -78,24 +104,34 @@ public:
     bool isNull() override { return false; }
 
 private:
+    struct RenderKey {
+        QSize size;
+        QIcon::Mode mode;
+        qreal ratio;
+        bool operator==(const RenderKey&) const = default;
+    };
+
     QPixmap Render(const QSize& size, QIcon::Mode mode, qreal ratio)
     {
+        const RenderKey key { size, mode, ratio };
+        for (const auto& [known, pixmap] : m_rendered) {
+            if (known == key)
+                return pixmap;
+        }
         QPixmap pixmap = RenderArtwork(m_file, size, ratio);
         if (mode == QIcon::Disabled && !pixmap.isNull()) {
-            QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    const int gray = qGray(line[x]);
-                    line[x] = qRgba(gray, gray, gray, qAlpha(line[x]) / 2);
-                }
-            }
-            pixmap = QPixmap::fromImage(image);
-            pixmap.setDevicePixelRatio(ratio);
+            pixmap = Recolored(pixmap, [](QRgb c) {
+                const int gray = qGray(c);
+                return qRgba(gray, gray, gray, qAlpha(c) / 2);
+            });
         }
+        m_rendered.append({ key, pixmap });
         return pixmap;
     }
+
     QString m_file;
+    // The few sizes, modes and ratios an icon is asked for in a session.
+    QList<std::pair<RenderKey, QPixmap>> m_rendered;
 };
 
 QIcon SvgIcon(const QString& file)
@@ -109,24 +145,18 @@ QPixmap Tinted(const QPixmap& source, PictureState state)
 {
     if (state == PictureState::Checked || source.isNull())
         return source;
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = line[x];
+    if (state == PictureState::Disabled) {
+        return Recolored(source, [](QRgb c) {
             const int gray = qGray(c);
-            if (state == PictureState::Disabled) {
-                const int light = gray + (255 - gray) * 55 / 100;
-                line[x] = qRgba(light, light, light, qAlpha(c) * 60 / 100);
-            } else {
-                auto wash = [gray](int channel) { return (channel * 55 + gray * 15 + 255 * 30) / 100; };
-                line[x] = qRgba(wash(qRed(c)), wash(qGreen(c)), wash(qBlue(c)), qAlpha(c));
-            }
-        }
+            const int light = gray + (255 - gray) * 55 / 100;
+            return qRgba(light, light, light, qAlpha(c) * 60 / 100);
+        });
     }
-    QPixmap result = QPixmap::fromImage(image);
-    result.setDevicePixelRatio(source.devicePixelRatio());
-    return result;
+    return Recolored(source, [](QRgb c) {
+        const int gray = qGray(c);
+        auto wash = [gray](int channel) { return (channel * 55 + gray * 15 + 255 * 30) / 100; };
+        return qRgba(wash(qRed(c)), wash(qGreen(c)), wash(qBlue(c)), qAlpha(c));
+    });
 }
 
 } // namespace
@@ -144,10 +174,7 @@ QPixmap RenderArtwork(const QString& file, const QSize& size, qreal devicePixelR
     QSvgRenderer renderer(ArtworkPath(file));
     if (!renderer.isValid())
         return QPixmap();
-    const qreal ratio = EffectiveRatio(devicePixelRatio);
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = TransparentCanvas(size, EffectiveRatio(devicePixelRatio));
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -196,10 +223,7 @@ QPixmap CaptionButtonPicture(CaptionGlyph glyph, CaptionState state, const QSize
 {
     if (size.isEmpty())
         return QPixmap();
-    const qreal ratio = EffectiveRatio(0);
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = TransparentCanvas(size, EffectiveRatio(0));
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     // The strip is dark blue: hover lightens the button, pressing darkens it; close turns red

@@ -12,12 +12,14 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace Look {
 
 namespace {
 
-const QSize kButtonSize(30, 24);
-constexpr int kButtonTop = (CCaptionStrip::kHeight - 24) / 2;
+constexpr QSize kButtonSize(30, 24);
+constexpr int kButtonTop = (CCaptionStrip::kHeight - kButtonSize.height()) / 2;
 constexpr int kButtonSpacing = 2;
 constexpr int kRightMargin = 4;
 constexpr int kIconLeft = 9;
@@ -35,20 +37,23 @@ CCaptionStrip::CCaptionStrip(CCustomDlg* window, bool minimizeBox)
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(MakeFont(9, Weight::Bold));
-    setProperty(kOwnFontProperty, true);
 
-    m_system = MakeButton(kCaptionSystemId, QStringLiteral("System menu"), int(CaptionGlyph::System), false);
+    m_system = MakeButton(kCaptionSystemId, QStringLiteral("System menu"), CaptionGlyph::System, false);
     if (minimizeBox)
-        m_minimize = MakeButton(kCaptionMinimizeId, QStringLiteral("Minimize"), int(CaptionGlyph::Minimize), true);
-    m_close = MakeButton(kCaptionCloseId, QStringLiteral("Close"), int(CaptionGlyph::Close), true);
+        m_minimize = MakeButton(kCaptionMinimizeId, QStringLiteral("Minimize"), CaptionGlyph::Minimize, true);
+    m_close = MakeButton(kCaptionCloseId, QStringLiteral("Close"), CaptionGlyph::Close, true);
+    // The title decides how narrow the window may get (see minimumSizeHint).
+    connect(window, &QWidget::windowTitleChanged, this, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
-CCustomBitmapButton* CCaptionStrip::MakeButton(int id, const QString& name, int glyph, bool hover)
+CCustomBitmapButton* CCaptionStrip::MakeButton(int id, const QString& name, CaptionGlyph glyph, bool hover)
 {
-    const auto g = CaptionGlyph(glyph);
-    auto* button = new CCustomBitmapButton(CaptionButtonPicture(g, CaptionState::Normal, kButtonSize),
-        CaptionButtonPicture(g, CaptionState::Pressed, kButtonSize),
-        hover ? CaptionButtonPicture(g, CaptionState::Hover, kButtonSize) : QPixmap(), this);
+    auto* button = new CCustomBitmapButton(CaptionButtonPicture(glyph, CaptionState::Normal, kButtonSize),
+        CaptionButtonPicture(glyph, CaptionState::Pressed, kButtonSize),
+        hover ? CaptionButtonPicture(glyph, CaptionState::Hover, kButtonSize) : QPixmap(), this);
     button->setFixedSize(kButtonSize);
     // The caption buttons are reached with the mouse or the window manager's keys; the tab
     // order belongs to the window's own controls.
@@ -60,7 +65,20 @@ CCustomBitmapButton* CCaptionStrip::MakeButton(int id, const QString& name, int 
 
 QSize CCaptionStrip::sizeHint() const
 {
-    return QSize(kTitleLeft + 120 + 3 * (kButtonSize.width() + kButtonSpacing), kHeight);
+    const int usual = kTitleLeft + 120 + 3 * (kButtonSize.width() + kButtonSpacing);
+    return QSize(std::max(usual, minimumSizeHint().width()), kHeight);
+}
+
+QSize CCaptionStrip::minimumSizeHint() const
+{
+    // The whole title stays readable: a window is never narrower than its caption.
+    int buttons = kRightMargin;
+    for (const CCustomBitmapButton* button : { m_close, m_minimize, m_system }) {
+        if (button)
+            buttons += kButtonSize.width() + kButtonSpacing;
+    }
+    const int title = fontMetrics().horizontalAdvance(m_window->windowTitle());
+    return QSize(kTitleLeft + title + 8 + buttons, kHeight);
 }
 
 int CCaptionStrip::ButtonsLeft() const

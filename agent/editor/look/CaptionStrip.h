@@ -11,6 +11,7 @@ namespace Look {
 
 class CCustomBitmapButton;
 class CCustomDlg;
+enum class CaptionGlyph;
 
 class CCaptionStrip : public QWidget {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     CCustomBitmapButton* MinimizeButton() const { return m_minimize; }
     CCustomBitmapButton* CloseButton() const { return m_close; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,7 +35,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    CCustomBitmapButton* MakeButton(int id, const QString& name, int glyph, bool hover);
+    CCustomBitmapButton* MakeButton(int id, const QString& name, CaptionGlyph glyph, bool hover);
     int ButtonsLeft() const;
 
     CCustomDlg* m_window;

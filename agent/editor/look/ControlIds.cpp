@@ -6,8 +6,6 @@
 
 namespace Look {
 
-namespace {
-
 QString VisibleText(const QWidget* control)
 {
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
@@ -18,8 +16,6 @@ QString VisibleText(const QWidget* control)
         return group->title();
     return QString();
 }
-
-} // namespace
 
 void SetControlId(QWidget* control, int id, const QString& accessibleName)
 {

@@ -13,6 +13,9 @@ namespace Look {
 void SetControlId(QWidget* control, int id, const QString& accessibleName = {});
 // The control id of a widget; 0 when it has none.
 int ControlIdOf(const QWidget* control);
+// The text a control shows, which names it for accessibility tools: a button's text without
+// its mnemonic marks, a label's text, a group box's title; empty for other widgets.
+QString VisibleText(const QWidget* control);
 // The first descendant of root (root included) with that control id, of type T; null when
 // there is none.
 template <class T = QWidget> T* FindControl(QWidget* root, int id)

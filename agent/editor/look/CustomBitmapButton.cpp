@@ -17,15 +17,6 @@ CCustomBitmapButton::CCustomBitmapButton(
     setMouseTracking(true);
 }
 
-void CCustomBitmapButton::SetPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover)
-{
-    m_normal = normal;
-    m_pressed = pressed;
-    m_hover = hover;
-    updateGeometry();
-    update();
-}
-
 const QPixmap& CCustomBitmapButton::CurrentPicture() const
 {
     if (isDown() && !m_pressed.isNull())

@@ -12,8 +12,6 @@ class CCustomBitmapButton : public QAbstractButton {
     Q_OBJECT
 public:
     CCustomBitmapButton(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover, QWidget* parent = nullptr);
-    void SetPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover);
-    bool IsHovered() const { return m_hovered; }
     // The picture the button shows now.
     const QPixmap& CurrentPicture() const;
     QSize sizeHint() const override;

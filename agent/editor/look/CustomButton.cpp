@@ -33,7 +33,6 @@ CCustomButton::CCustomButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
 {
     setFont(MakeFont(11, Weight::Bold));
-    setProperty(kOwnFontProperty, true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

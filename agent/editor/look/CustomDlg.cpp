@@ -14,8 +14,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -31,14 +29,7 @@ void NameControlsByText(QWidget* window)
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (!child->accessibleName().isEmpty())
             continue;
-        QString text;
-        if (auto* button = qobject_cast<QAbstractButton*>(child))
-            text = button->text();
-        else if (auto* label = qobject_cast<QLabel*>(child))
-            text = label->text();
-        else if (auto* group = qobject_cast<QGroupBox*>(child))
-            text = group->title();
-        text = text.remove(QLatin1Char('&')).simplified();
+        const QString text = VisibleText(child).remove(QLatin1Char('&')).simplified();
         if (!text.isEmpty())
             child->setAccessibleName(text);
     }
@@ -115,8 +106,6 @@ void CCustomDlg::FinishSetup(const QString& network)
     m_network = network;
     if (windowTitle().isEmpty())
         setWindowTitle(QStringLiteral("[PRODUCTNAME]"));
-    setWindowIcon(ProductIcon());
-    setFont(MakeFont(9));
     ReplacePlaceholders(this, network);
     NameControlsByText(this);
     ApplyLook(this);

@@ -46,8 +46,9 @@ public:
     void ShowSystemMenu(const QPoint& globalPos);
 
 protected:
-    // Replaces the placeholders in every text (network fills "[ORGNAME]"), sets the product's
-    // fonts and icon, and gives every control without an accessible name its text as one.
+    // Replaces the placeholders in every text (network fills "[ORGNAME]"), applies the
+    // product's style sheet, and gives every control without an accessible name its text as
+    // one. (The constructor already set the product's font and icon.)
     // Call once, at the end of the subclass's constructor.
     void FinishSetup(const QString& network);
 

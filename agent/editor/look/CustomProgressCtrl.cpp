@@ -3,7 +3,6 @@
 #include "agent/editor/look/LookColors.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 
@@ -13,6 +12,14 @@ namespace {
 
 constexpr int kBlockWidth = 8;
 constexpr int kBlockPitch = 12;
+
+// The share of count that the position covers, the position held inside the range.
+int FilledShare(int count, int low, int high, int pos)
+{
+    const int range = std::max(1, high - low);
+    const int done = std::clamp(pos - low, 0, range);
+    return int(qint64(count) * done / range);
+}
 
 } // namespace
 
@@ -47,32 +54,18 @@ void CCustomProgressCtrl::StepIt()
 
 void CCustomProgressCtrl::PositionChanged()
 {
-    const int range = std::max(1, m_high - m_low);
-    const int percent = int(qint64(std::clamp(m_pos - m_low, 0, range)) * 100 / range);
-    setAccessibleDescription(QStringLiteral("%1%").arg(percent));
+    setAccessibleDescription(QStringLiteral("%1%").arg(FilledShare(100, m_low, m_high, m_pos)));
     update();
-}
-
-int CCustomProgressCtrl::BlockCountFor(int width)
-{
-    return std::max(0, (width + 4) / kBlockPitch);
-}
-
-int CCustomProgressCtrl::FilledBlocksFor(int count, int low, int high, int pos)
-{
-    const int range = std::max(1, high - low);
-    const int done = std::clamp(pos - low, 0, range);
-    return int(qint64(count) * done / range);
 }
 
 int CCustomProgressCtrl::BlockCount() const
 {
-    return BlockCountFor(width());
+    return std::max(0, (width() + 4) / kBlockPitch);
 }
 
 int CCustomProgressCtrl::FilledBlocks() const
 {
-    return FilledBlocksFor(BlockCount(), m_low, m_high, m_pos);
+    return FilledShare(BlockCount(), m_low, m_high, m_pos);
 }
 
 QRect CCustomProgressCtrl::BlockRect(int index) const
@@ -85,32 +78,25 @@ QSize CCustomProgressCtrl::sizeHint() const
     return QSize(20 * kBlockPitch - 4, 16);
 }
 
-// Drawn into a pixmap first and copied in one go, so a fast-moving position never shows a
-// half-drawn row of blocks.
+// Qt's backing store already paints off-screen, so a fast-moving position never shows a
+// half-drawn row of blocks; the blocks are drawn straight onto the widget.
 void CCustomProgressCtrl::paintEvent(QPaintEvent*)
 {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap buffer(size() * ratio);
-    buffer.setDevicePixelRatio(ratio);
-    buffer.fill(Qt::white);
-    {
-        QPainter p(&buffer);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        const int count = BlockCount();
-        const int filled = FilledBlocks();
-        for (int i = 0; i < count; ++i) {
-            const QRect block = BlockRect(i);
-            const bool isFilled = i < filled;
-            if (isFilled)
-                p.fillRect(block, FromColorRef(kProgressFillColorRef));
-            p.setPen(FromColorRef(isFilled ? kProgressFrameColorRef : kProgressEmptyFrameColorRef));
-            p.setBrush(Qt::NoBrush);
-            // A stroked QRect covers one pixel more than its size: shrink by one for the frame.
-            p.drawRect(block.adjusted(0, 0, -1, -1));
-        }
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    const int count = BlockCount();
+    const int filled = FilledBlocks();
+    for (int i = 0; i < count; ++i) {
+        const QRect block = BlockRect(i);
+        const bool isFilled = i < filled;
+        if (isFilled)
+            p.fillRect(block, FromColorRef(kProgressFillColorRef));
+        p.setPen(FromColorRef(isFilled ? kProgressFrameColorRef : kProgressEmptyFrameColorRef));
+        // A stroked QRect covers one pixel more than its size: shrink by one for the frame.
+        p.drawRect(block.adjusted(0, 0, -1, -1));
     }
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, buffer);
 }
 
 } // namespace Look

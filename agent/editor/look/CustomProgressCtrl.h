@@ -17,12 +17,9 @@ public:
     // Advances by the step; past the upper end it wraps around to the lower end.
     void StepIt();
     int Pos() const { return m_pos; }
-    int Low() const { return m_low; }
     int High() const { return m_high; }
-    // How many blocks a width holds ((width + 4) / 12), and how many of them are filled
+    // How many blocks the width holds ((width + 4) / 12), and how many of them are filled
     // (count × position / range, the range taken as at least 1).
-    static int BlockCountFor(int width);
-    static int FilledBlocksFor(int count, int low, int high, int pos);
     int BlockCount() const;
     int FilledBlocks() const;
     // The rectangle of block index i (8 pixels wide, the full height).

@@ -27,18 +27,10 @@ CCustomRadioButton::CCustomRadioButton(const QString& text, const std::array<QPi
     , m_titleFont(MakeFont(11, Weight::Bold))
     , m_textFont(MakeFont(9))
 {
-    setProperty(kOwnFontProperty, true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-}
-
-void CCustomRadioButton::SetPictures(const std::array<QPixmap, 3>& pictures)
-{
-    m_pictures = pictures;
-    updateGeometry();
-    update();
 }
 
 QString CCustomRadioButton::TitleLine() const

@@ -16,7 +16,6 @@ class CCustomRadioButton : public QRadioButton {
 public:
     // pictures: unchecked, checked, disabled.
     CCustomRadioButton(const QString& text, const std::array<QPixmap, 3>& pictures, QWidget* parent = nullptr);
-    void SetPictures(const std::array<QPixmap, 3>& pictures);
     QString TitleLine() const;
     QString ExplanationText() const;
     // The picture shown in the current state (checked, unchecked or disabled).

@@ -1,9 +1,8 @@
 #include "agent/editor/look/Fonts.h"
 
 #include <QFontDatabase>
-#include <QLabel>
 #include <QHash>
-#include <QWidget>
+#include <QLabel>
 
 namespace Look {
 
@@ -43,28 +42,6 @@ QFont MakeFont(int points, Weight weight, bool italic, bool underline, const QSt
     font.setUnderline(underline);
     return font;
 }
-
-void SetFont(QWidget* window, int points, Weight weight, bool italic, bool underline)
-{
-    if (window)
-        window->setFont(MakeFont(points, weight, italic, underline));
-}
-
-void SetFontRecursive(QWidget* window, int points, Weight weight)
-{
-    if (!window)
-        return;
-    const QFont font = MakeFont(points, weight);
-    window->setFont(font);
-    for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (!child->property(kOwnFontProperty).toBool())
-            child->setFont(font);
-    }
-}
-
-} // namespace Look
-
-namespace Look {
 
 void KeepFirstLineWhole(QLabel* label)
 {

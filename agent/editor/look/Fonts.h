@@ -7,15 +7,11 @@
 #include <QFont>
 #include <QString>
 
-class QWidget;
+class QLabel;
 
 namespace Look {
 
 enum class Weight { Normal, Bold };
-
-// Controls that draw with fonts of their own (the push button's Arial 11 bold, the radio
-// button's title and text fonts) carry this property; SetFontRecursive leaves them alone.
-inline constexpr char kOwnFontProperty[] = "lookOwnFont";
 
 // size 0 keeps the application font's size. The face falls back to a sans-serif family
 // where it is not installed (on Debian "Arial" is usually missing: "Liberation Sans", then
@@ -24,15 +20,6 @@ QFont MakeFont(int points, Weight weight = Weight::Normal, bool italic = false, 
     const QString& face = QStringLiteral("Arial"));
 // The family MakeFont uses for a face (looked up once per face; GUI thread only, like fonts).
 QString ResolveFontFamily(const QString& face);
-void SetFont(QWidget* window, int points, Weight weight = Weight::Normal, bool italic = false, bool underline = false);
-// The window and all its descendants, except those that carry kOwnFontProperty.
-void SetFontRecursive(QWidget* window, int points, Weight weight = Weight::Normal);
-
-} // namespace Look
-
-class QLabel;
-
-namespace Look {
 
 // A wrapped label with a line break of its own (a header such as "...best suited for\n<name>")
 // keeps its first line whole: its minimum width is that line's width in its font.

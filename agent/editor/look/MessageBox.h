@@ -14,7 +14,6 @@ enum class BoxIcon { None, Information, Warning, Error, Question };
 enum class BoxButtons { Ok, YesNo };
 // The answers, with the Win32 values the callers compare with.
 inline constexpr int kAnswerOk = 1;
-inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 

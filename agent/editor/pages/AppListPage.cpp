@@ -183,9 +183,8 @@ CAppsListCtrl::CAppsListCtrl(CSettings& settings, QWidget* parent)
 
 QColor CAppsListCtrl::SelectedRowColor(const QPalette& palette)
 {
-    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-    const auto lighten = [](int c) { return int(c + 0.85 * (255 - c) + 0.5); };
-    return QColor(lighten(highlight.red()), lighten(highlight.green()), lighten(highlight.blue()));
+    // The same tint as the current item of an open property list.
+    return CurrentItemBackground(palette);
 }
 
 void CAppsListCtrl::SelectRow(int row)

@@ -65,7 +65,7 @@ CBasicPropertyPage::CBasicPropertyPage(const QString& network, EditorContext& co
     auto* header = new QLabel(QStringLiteral("Please select the level of privacy best suited for\n%1 on %2")
                                   .arg(context.settings.m_userName, network));
     header->setWordWrap(true);
-    Look::SetFont(header, 13, Look::Weight::Bold);
+    header->setFont(Look::MakeFont(13, Look::Weight::Bold));
     Look::KeepFirstLineWhole(header);
     Look::SetControlId(header, kHeaderId);
     top->addWidget(header, 1);
@@ -98,7 +98,7 @@ CBasicPropertyPage::CBasicPropertyPage(const QString& network, EditorContext& co
     auto* helpChoose = new Look::CCustomLink(QStringLiteral("Help me choose..."));
     auto* closeFriends = new Look::CCustomLink(QStringLiteral("Edit my close friends..."));
     for (Look::CCustomLink* link : { helpChoose, closeFriends }) {
-        Look::SetFont(link, 11, Look::Weight::Normal, false, true);
+        link->setFont(Look::MakeFont(11, Look::Weight::Normal, false, true));
         link->SetLinkColor(Look::FromColorRef(kLinkColor));
         links->addWidget(link);
     }
@@ -116,7 +116,7 @@ CBasicPropertyPage::CBasicPropertyPage(const QString& network, EditorContext& co
 
     m_autoApply
         = new QCheckBox(QStringLiteral("Automatically apply [PRODUCTNAME] settings on current [ORGNAME] settings"));
-    Look::SetFont(m_autoApply, 9);
+    m_autoApply->setFont(Look::MakeFont(9));
     Look::SetControlId(m_autoApply, kAutoApplyId);
     connect(m_autoApply, &QCheckBox::clicked, this, [this](bool checked) { Context().autoApply = checked ? 1 : 0; });
     layout->addWidget(m_autoApply);

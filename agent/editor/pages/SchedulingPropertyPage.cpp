@@ -2,11 +2,11 @@
 
 #include "agent/accounts/AdminCheck.h"
 #include "agent/accounts/Scheduling.h"
+#include "agent/editor/dialogs/ProductVersion.h"
 #include "agent/editor/look/ControlIds.h"
 #include "agent/editor/look/CustomControls.h"
 #include "agent/editor/pages/GroupHelp.h"
 #include "agent/policy/Settings.h"
-#include "common/VersionInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,25 +32,15 @@ constexpr int kScheduleGroupId = 1131;
 
 constexpr const char* kDayNames[7] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
 
-// The product version of the module this page is linked into (the version table every
-// program and shared library of the product carries); the build's version where the module
-// has none (a test program).
-QString ProductVersion()
-{
-    CVersionInfoEx info;
-    if (info.LoadModuleOf(reinterpret_cast<const void*>(&ProductVersion))) {
-        const QString version = info.GetString(QStringLiteral("ProductVersion"));
-        if (!version.isEmpty())
-            return version;
-    }
-    return QStringLiteral(LUMIVEIL_PRODUCT_VERSION);
-}
-
 } // namespace
 
 QString CSchedulingPropertyPage::VersionText()
 {
-    return QStringLiteral("Version %1").arg(ProductVersion());
+    QString version = Editor::InstalledProductVersion();
+    // A test program carries no version table: the build's version stands in.
+    if (version.isEmpty())
+        version = QStringLiteral(LUMIVEIL_PRODUCT_VERSION);
+    return QStringLiteral("Version %1").arg(version);
 }
 
 CSchedulingPropertyPage::CSchedulingPropertyPage(EditorContext& context, QWidget* parent)

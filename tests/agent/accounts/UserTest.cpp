@@ -182,4 +182,33 @@ TEST_F(UserTest, KeyNamesFromOutsideCannotReachIntoOtherKeys)
     EXPECT_FALSE(user.Load(QStringLiteral("LinkedIn"), QStringLiteral("1001\\x"), false));
 }
 
+TEST_F(UserTest, AccountDwordsLiveInTheAccountsKey)
+{
+    const QString linkedIn = QStringLiteral("LinkedIn");
+    const QString id = QStringLiteral("1001");
+    const QString name = QStringLiteral("SkipApplyAlert");
+    DWORD value = 7;
+    EXPECT_FALSE(UserKeys::ReadAccountDword(linkedIn, id, name, &value)); // no key yet
+    ASSERT_TRUE(UserKeys::WriteAccountDword(linkedIn, id, name, 5));
+    CRegKey raw;
+    ASSERT_EQ(raw.Open(HKEY_CURRENT_USER, userKey("LinkedIn", "1001"), KEY_READ), ERROR_SUCCESS);
+    DWORD stored = 0;
+    ASSERT_EQ(raw.QueryDWORDValue(name, &stored), ERROR_SUCCESS);
+    EXPECT_EQ(stored, 5u);
+    ASSERT_TRUE(UserKeys::ReadAccountDword(linkedIn, id, name, &value));
+    EXPECT_EQ(value, 5u);
+
+    // A value of another type does not read as a DWORD.
+    CRegKey writable;
+    ASSERT_EQ(writable.Open(HKEY_CURRENT_USER, userKey("LinkedIn", "1001")), ERROR_SUCCESS);
+    ASSERT_EQ(writable.SetStringValue(QStringLiteral("Text"), QStringLiteral("1")), ERROR_SUCCESS);
+    EXPECT_FALSE(UserKeys::ReadAccountDword(linkedIn, id, QStringLiteral("Text"), &value));
+
+    // Names that are not single key names reach no key.
+    EXPECT_FALSE(UserKeys::WriteAccountDword(linkedIn, QStringLiteral("1001\\Sub"), name, 1));
+    EXPECT_FALSE(UserKeys::WriteAccountDword(QString(), id, name, 1));
+    EXPECT_NE(raw.Open(HKEY_CURRENT_USER, userKey("LinkedIn", "1001\\Sub"), KEY_READ), ERROR_SUCCESS);
+    EXPECT_FALSE(UserKeys::ReadAccountDword(linkedIn, QStringLiteral("1001\\Sub"), name, &value));
+}
+
 } // namespace

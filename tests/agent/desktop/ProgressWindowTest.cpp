@@ -93,6 +93,28 @@ TEST(ProgressWindowTest, ATextChangeReLaysTheWindowOutAndHideAndBringToFrontWork
     EXPECT_FALSE(progress.BringToFront());
 }
 
+TEST(ProgressWindowTest, TheWindowFitsEveryLineOfItsWrappedTexts)
+{
+    ProgressRunMode mode;
+    Desktop::CProgressWindow progress([&] { return mode; }, [] {});
+    progress.SetUser(
+        Account(QStringLiteral("Ann Example With A Rather Long Name That Needs Several Lines To Show"), QString()));
+    progress.Show(1);
+    Desktop::CProgressPromoDlg* window = progress.Window();
+    ASSERT_TRUE(window);
+    window->showNormal();
+    for (int i = 0; i < 4; ++i) {
+        for (int id : { 1092, 1093, 1094 }) {
+            auto* label = Look::FindControl<QLabel>(window, id);
+            ASSERT_TRUE(label);
+            if (label->isHidden())
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "control " << id << ", promo " << i;
+        }
+        window->NextPromo();
+    }
+}
+
 TEST(ProgressWindowTest, TheProgressBarFollowsTheEngine)
 {
     Desktop::CProgressWindow progress({}, {});

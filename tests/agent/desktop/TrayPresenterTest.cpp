@@ -33,7 +33,10 @@ protected:
         host.commandState = [this] { return m_state; };
         host.menuEnabled = [this] { return m_menuEnabled; };
         host.postCommand = [this](unsigned id) { m_posted << id; };
-        host.unreadReports = [this] { return m_unread; };
+        host.unreadReports = [this] {
+            ++m_unreadAsked;
+            return m_unread;
+        };
         host.network = [] { return QStringLiteral("Facebook"); };
         host.trayAvailable = [this] { return m_trayAvailable; };
         m_presenter = std::make_unique<Desktop::CQtTrayPresenter>(host);
@@ -54,6 +57,7 @@ protected:
     App::CommandState m_state;
     bool m_menuEnabled = true;
     bool m_unread = false;
+    int m_unreadAsked = 0;
     bool m_trayAvailable = true;
     QList<unsigned> m_posted;
     std::unique_ptr<Desktop::CQtTrayPresenter> m_presenter;
@@ -182,6 +186,31 @@ TEST_F(TrayPresenterTest, WithoutANotificationAreaAWindowOffersTheCommandsUntilO
     EXPECT_NE(m_presenter->TrayIcon(), nullptr);
     EXPECT_EQ(m_presenter->Window(), nullptr);
     EXPECT_EQ(DesktopTest::FindTopLevel(QStringLiteral("commandsWindow")), nullptr);
+}
+
+TEST_F(TrayPresenterTest, TheStandInWindowsButtonRefreshDoesNotListTheReportsFolder)
+{
+    m_trayAvailable = false;
+    m_unread = true;
+    m_presenter->ShowIcon();
+    Desktop::CCommandsWindow* window = m_presenter->Window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(m_presenter->ShowsUnread());
+    const qint64 unreadKey = window->windowIcon().cacheKey();
+
+    // The 1-second timer follows the command state only; the unread mark waits for Refresh().
+    const int asked = m_unreadAsked;
+    m_state.engineIdle = false;
+    for (int i = 0; i < 3; ++i)
+        m_presenter->RefreshButtons();
+    EXPECT_EQ(m_unreadAsked, asked) << "whether unread reports exist is not asked every second";
+    EXPECT_FALSE(window->Button(33005)->isHidden()) << "the buttons follow the state";
+    EXPECT_TRUE(window->Button(33003)->isHidden());
+
+    m_unread = false;
+    m_presenter->Refresh();
+    EXPECT_FALSE(m_presenter->ShowsUnread());
+    EXPECT_NE(window->windowIcon().cacheKey(), unreadKey) << "a refresh brings the unread mark up to date";
 }
 
 TEST_F(TrayPresenterTest, ClosingTheStandInWindowOnlyMinimisesIt)

@@ -97,6 +97,21 @@ TEST(ArtworkTest, HighDensityRenderingHasMorePixelsAtTheSameSize)
     EXPECT_EQ(icon.size(), QSize(64, 64));
 }
 
+// The caption strip paints the window icon on every repaint: a size asked for again comes from
+// the icon's own store (the same pixmap), not from parsing and rendering the SVG once more.
+TEST(ArtworkTest, AnIconRendersEachSizeOnce)
+{
+    const QIcon icon = ProductIcon();
+    const QIcon windowIcon = icon; // what QWidget::windowIcon() hands out: a copy of the icon
+    const qint64 first = icon.pixmap(QSize(18, 18), 1.0).cacheKey();
+    EXPECT_EQ(icon.pixmap(QSize(18, 18), 1.0).cacheKey(), first);
+    EXPECT_EQ(windowIcon.pixmap(QSize(18, 18), 1.0).cacheKey(), first);
+    const QPixmap disabled = icon.pixmap(QSize(18, 18), 1.0, QIcon::Disabled);
+    EXPECT_NE(disabled.cacheKey(), first);
+    EXPECT_EQ(icon.pixmap(QSize(18, 18), 1.0, QIcon::Disabled).cacheKey(), disabled.cacheKey());
+    EXPECT_NE(icon.pixmap(QSize(32, 32), 1.0).cacheKey(), first);
+}
+
 TEST(ArtworkTest, EveryPictureTheStyleSheetNamesExists)
 {
     const QString sheet = StyleSheet();
