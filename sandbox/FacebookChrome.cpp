@@ -44,6 +44,10 @@ const char* const kPageTemplate = R"HTML(<!DOCTYPE html>
 <script src="/rsrc/facebook-audience.js"></script>
 <script src="/rsrc/facebook-custom.js"></script>
 <script src="/rsrc/facebook-sections.js"></script>
+<script src="/rsrc/facebook-apps.js"></script>
+<script src="/rsrc/facebook-profile.js"></script>
+<script src="/rsrc/facebook-friends.js"></script>
+<script src="/rsrc/facebook-profile-lists.js"></script>
 </body>
 </html>
 )HTML";

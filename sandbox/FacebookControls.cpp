@@ -94,6 +94,14 @@ QString audienceControl(Context& context, const QString& key)
     return html;
 }
 
+QString audienceSelectorMarkup(const Context& context, const QString& section, const QString& value)
+{
+    const QString label = Html::escape(context.label(value));
+    return Html::fill(QString::fromUtf8(kSelector),
+        { { "section", Html::escape(section) }, { "value", Html::escape(value) },
+            { "aria", QStringLiteral(" aria-label=\"%1\"").arg(label) }, { "label", label } });
+}
+
 QJsonArray audienceMenuItems(const Context& context, const QString& key)
 {
     const AudienceSetting setting = audienceSetting(context.account, key);

@@ -40,6 +40,10 @@ std::optional<QString> audienceAriaLabel(const Context& context, const AudienceS
 // The menu entries of a section: [{key, label, checked}].
 QJsonArray audienceMenuItems(const Context& context, const QString& key);
 
+// A selector showing value, whose state the caller keeps (not one of the audience sections):
+// the same markup, with the value's label on the toggle.
+QString audienceSelectorMarkup(const Context& context, const QString& section, const QString& value);
+
 // The opened editor of an audience section (the control and the close control).
 QString audienceEditor(Context& context, const AudienceSectionDef& def);
 

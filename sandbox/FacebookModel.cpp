@@ -1,6 +1,10 @@
 #include "sandbox/FacebookModel.h"
 
 #include "sandbox/Audience.h"
+#include "sandbox/FacebookAppsModel.h"
+#include "sandbox/FacebookFriendsModel.h"
+#include "sandbox/FacebookProfileListsModel.h"
+#include "sandbox/FacebookProfileModel.h"
 
 #include <QJsonArray>
 
@@ -296,6 +300,14 @@ bool normaliseAccount(QJsonObject& account, QString* error)
     if (!isStringArray(settings.value("searchHistory")))
         return fail(error, QStringLiteral("\"searchHistory\" must be a list of texts"));
     account["settings"] = settings;
+    if (!normaliseApps(account, error))
+        return false;
+    if (!normaliseFriends(account, error))
+        return false;
+    if (!normaliseProfile(account, error))
+        return false;
+    if (!normaliseProfileLists(account, error))
+        return false;
     return true;
 }
 

@@ -17,11 +17,10 @@ void checkpointPage(Context& context);
 void checkpointSubmit(Context& context);
 void reauthSubmit(Context& context);
 
-// FacebookPrivacy.cpp: /settings and its privacy, followers, apps, videos and general tabs.
+// FacebookPrivacy.cpp: /settings and its privacy, followers, videos and general tabs.
 void settingsPage(Context& context);
 void privacyTab(Context& context);
 void followersTab(Context& context);
-void applicationsTab(Context& context);
 void videosTab(Context& context);
 void generalTab(Context& context);
 
@@ -47,5 +46,42 @@ void publicSearchSave(Context& context);
 void masherCommit(Context& context);
 void masherConfirmPage(Context& context);
 void hiddenFlagSubmit(Context& context);
+
+// FacebookFriends.cpp: the friend lists with the Close Friends chooser, and the friends page
+// with its privacy dialog.
+void bookmarksListsPage(Context& context);
+void friendListPage(Context& context);
+void friendListChooser(Context& context);
+void friendChooserList(Context& context);
+void closeFriendsSave(Context& context);
+void friendsPage(Context& context);
+void friendsPrivacyDialog(Context& context);
+void friendsPrivacyMenu(Context& context);
+void friendsPrivacySave(Context& context);
+
+// FacebookProfilePage.cpp: the profile's about page, its entries' editors and their save.
+void profileAboutPage(Context& context);
+void profileEditorForm(Context& context);
+void profileAudienceMenu(Context& context);
+void profileEntrySave(Context& context);
+
+// FacebookProfileLists.cpp: the editors of the profile's lists of entries, their audience
+// menus and their saves.
+void profileListEditor(Context& context);
+void profileListMenu(Context& context);
+void profileListSave(Context& context);
+
+// FacebookApps.cpp: the applications tab with the apps' rows and editors, the friends'
+// applications page and instant personalization.
+void applicationsTab(Context& context);
+void appPermissionsPage(Context& context);
+void appEditorFragment(Context& context);
+void appSettingsSubmit(Context& context);
+void appRevokeSubmit(Context& context);
+void friendsSharePageLink(Context& context);
+void friendsShareSubmit(Context& context);
+void personalizationPageLink(Context& context);
+void personalizationDialogSubmit(Context& context);
+void personalizationSave(Context& context);
 
 } // namespace Sandbox::Facebook

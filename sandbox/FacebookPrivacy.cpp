@@ -134,36 +134,6 @@ void followersTab(Context& context)
         settingsLayout(context, "followers", QStringLiteral("Follower Settings"), body), PageOptions { true, true });
 }
 
-void applicationsTab(Context& context)
-{
-    const AudienceSetting oldVersions = audienceSetting(context.account, "old_versions");
-    const QString open = context.param("section");
-    QString body = sectionList(QStringLiteral("Apps"),
-        QStringLiteral(
-            "<li class=\"fbSettingsListItem clearfix uiListItem\"><div class=\"fbSettingsListLink\">"
-            "<span class=\"fbSettingsListItemLabel\">Instant personalization</span>"
-            "<span class=\"fbSettingsListItemContent\"><a href=\"/settings/applications/edit_personalization/\">"
-            "Edit</a></span></div></li>\n"));
-    if (oldVersions.variant == QLatin1String("dialog")) {
-        // The newer page: the old-versions audience sits in the page itself, next to a hidden
-        // selector of an unused form.
-        body += QStringLiteral("<div class=\"fbSettingsOldVersions\"><div class=\"mbs\">Old versions of Facebook for "
-                               "mobile</div><div class=\"fcg\">This setting controls the privacy of things you post "
-                               "using old Facebook mobile apps.</div><div class=\"hidden_elem\">"
-                               "<div class=\"uiSelector inlineBlock audienceSelector\" data-section=\"unused\">"
-                               "<div class=\"wrap\"><a href=\"#\" rel=\"toggle\" aria-label=\"%1\">"
-                               "<span class=\"uiButtonText\">%1</span></a></div></div></div>%2</div>")
-                    .arg(Html::escape(context.label("only_me")), audienceControl(context, "old_versions"));
-    } else {
-        const AudienceSectionDef* def = audienceSection("old_versions");
-        body += sectionList(QStringLiteral("Apps others use"),
-            sectionRow({ "old_versions", "applications", def->title, audienceSummary(context, oldVersions),
-                def->ajaxify, open == QLatin1String("old_versions") ? audienceEditor(context, *def) : QString() }));
-    }
-    context.page(QStringLiteral("App Settings"),
-        settingsLayout(context, "applications", QStringLiteral("App Settings"), body), PageOptions { true, true });
-}
-
 void videosTab(Context& context)
 {
     const bool on = flagSetting(context.account, "autoplay");

@@ -58,6 +58,36 @@ const Route kRoutes[] = {
     { "POST", "/settings/ads/platform.php", adsPlatformSubmit, Access::SessionPost },
     { "POST", "/settings/ads/social.php", adsSocialSubmit, Access::SessionPost },
     { "POST", "/ajax/timeline/clear_search_story.php", clearSearchesSubmit, Access::SessionPost },
+    { "GET", "/apps/view_permissions.php", appPermissionsPage, Access::Session },
+    { "GET", "/ajax/settings/apps/editor.php", appEditorFragment, Access::Session },
+    { "POST", "/settings/applications/edit_app_settings/submit", appSettingsSubmit, Access::SessionPost },
+    { "POST", "/ajax/settings/apps/revoke_permission.php", appRevokeSubmit, Access::SessionPost },
+    { "GET", "/settings/applications/platform_friends_share/", friendsSharePageLink, Access::Session },
+    { "GET", "/settings/applications/friends_share.php", friendsSharePageLink, Access::Session },
+    { "POST", "/settings/applications/friends_share/submit", friendsShareSubmit, Access::SessionPost },
+    { "GET", "/settings/applications/personalization.php", personalizationPageLink, Access::Session },
+    { "POST", "/settings/applications/edit_personalization/submit", personalizationDialogSubmit, Access::SessionPost },
+    { "POST", "/ajax/settings/apps/personalization.php", personalizationSave, Access::SessionPost },
+    { "GET", "/ajax/profile/edit/infotab/forms/", profileEditorForm, Access::Session },
+    { "GET", "/ajax/profile/audience_menu.php", profileAudienceMenu, Access::Session },
+    { "POST", "/ajax/profile/edit/infotab/save/", profileEntrySave, Access::SessionPost },
+    { "POST", "/ajax/profile/edit/save_skills.php", profileEntrySave, Access::SessionPost },
+    { "GET", "/ajax/profile/lists/editor.php", profileListEditor, Access::Session },
+    { "GET", "/ajax/profile/lists/menu.php", profileListMenu, Access::Session },
+    { "POST", "/ajax/profile/edit/work/save.php", profileListSave, Access::SessionPost },
+    { "POST", "/ajax/profile/edit/edu/save.php", profileListSave, Access::SessionPost },
+    { "POST", "/ajax/profile/save/family.php", profileListSave, Access::SessionPost },
+    { "POST", "/ajax/profile/mle_submit.php", profileListSave, Access::SessionPost },
+    { "GET", "/bookmarks/lists", bookmarksListsPage, Access::Session },
+    { "GET", "/lists", friendListPage, Access::Session },
+    { "GET", "/ajax/choose/", friendListChooser, Access::Session },
+    { "GET", "/ajax/chooser/list/friends/all", friendChooserList, Access::Session },
+    { "GET", "/ajax/chooser/list/friends/members", friendChooserList, Access::Session },
+    { "POST", "/ajax/friends/lists/save.php", closeFriendsSave, Access::SessionPost },
+    { "GET", "/friends", friendsPage, Access::Session },
+    { "GET", "/ajax/friends/edit_dialog.php", friendsPrivacyDialog, Access::Session },
+    { "GET", "/ajax/friends/privacy_menu.php", friendsPrivacyMenu, Access::Session },
+    { "POST", "/ajax/friends/privacy.php", friendsPrivacySave, Access::SessionPost },
 };
 
 // Paths that a pending security check still lets through.
@@ -115,8 +145,8 @@ void FacebookSite::answerSlowly(const httplib::Request& request, httplib::Respon
     // The status line goes out at once; the page follows after ms. Only a browser still
     // waiting then gets it, and only then does the site act on the request.
     response.status = 200;
-    response.set_chunked_content_provider("text/html; charset=utf-8",
-        [this, &request, ms](size_t, httplib::DataSink& sink) {
+    response.set_chunked_content_provider(
+        "text/html; charset=utf-8", [this, &request, ms](size_t, httplib::DataSink& sink) {
             for (int waited = 0; waited < ms; waited += 20) {
                 if (!sink.is_writable())
                     return false;
@@ -161,6 +191,10 @@ void FacebookSite::dispatch(Context& context)
     static const Route kActivityRoute = { "GET", "", activityLogPage, Access::Session };
     if (!route && method == QLatin1String("GET") && activityLog.match(path).hasMatch())
         route = &kActivityRoute;
+    static const QRegularExpression profileAbout(QStringLiteral("^/[A-Za-z0-9._]+/about$"));
+    static const Route kProfileAboutRoute = { "GET", "", profileAboutPage, Access::Session };
+    if (!route && method == QLatin1String("GET") && profileAbout.match(path).hasMatch())
+        route = &kProfileAboutRoute;
     if (!route) {
         context.fail(404, QStringLiteral("Sorry, this page isn't available."));
         return;

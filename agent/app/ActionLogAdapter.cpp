@@ -1,5 +1,6 @@
 #include "agent/app/ActionLogAdapter.h"
 
+#include "agent/engine/ActionRegistry.h"
 #include "agent/engine/RunContext.h"
 #include "agent/engine/WebAction.h"
 #include "agent/policy/Settings.h"
@@ -9,10 +10,7 @@ namespace App {
 
 QString LogName(const QString& className)
 {
-    QString name = className.section(QStringLiteral("::"), -1);
-    if (name.startsWith(QLatin1Char('C')))
-        name.remove(0, 1);
-    return name;
+    return Engine::ActionLogName(className);
 }
 
 void CActionLogAdapter::LogActionResult(const CWebAction& action, bool succeeded, const QString& reason)
@@ -26,8 +24,9 @@ void CActionLogAdapter::LogActionResult(const CWebAction& action, bool succeeded
     record.optional = action.m_optional;
     record.review = action.View() && action.Job().IsReview() ? 1 : 0;
     record.account = m_settings.m_email;
-    for (const Settings::IProperty* property : action.m_properties)
-        record.properties.push_back(property);
+    // The applications action's entries are logged by app name, as the reports name them.
+    const bool readsAppEntries = className == QLatin1String("CApplications");
+    Reports::AddActionProperties(&record, action.m_properties, m_settings.m_facebook.m_apps, readsAppEntries);
     m_report.LogActionResult(record, succeeded, reason);
     if (m_listener)
         m_listener(ActionResult { LogName(className), succeeded, reason, record.review });

@@ -9,6 +9,8 @@
 #include "agent/facebook/FacebookActions.h"
 #include "agent/policy/Settings.h"
 
+#include <optional>
+
 namespace App {
 
 void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings& settings,
@@ -20,60 +22,70 @@ void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings
     services.browserDialog = browserDialog;
     services.newPasswordDialog = newPasswordDialog;
     services.facebook = &settings.m_facebook;
-    registry.Register(QStringLiteral("Login::CLogin"), [services](const Engine::CActionContext& context) {
-        std::unique_ptr<CWebAction> action;
-        if (context.user)
-            action = std::make_unique<Login::CLogin>(*context.user, services);
-        return action;
-    });
-    registry.Register(QStringLiteral("Login::CLoginEnd"), [controller](const Engine::CActionContext&) {
-        return std::unique_ptr<CWebAction>(std::make_unique<Login::CLoginEnd>(controller));
-    });
-    Facebook::RegisterSectionActions(registry, settings.m_facebook);
-    // FIXME: the Facebook profile, friends and applications actions and the other networks'
-    // logins and actions register here once they exist; the engine skips every name it has no
-    // factory for.
+    Facebook::RegisterActions(registry, settings.m_facebook, services);
+    // FIXME: the other networks' logins and actions register their tables here once they
+    // exist; until then their queues are the engine's interim lists, and nothing runs.
 }
 
 void FilterActions(const Engine::CActionRegistry& full, const QStringList& only, Engine::CActionRegistry* filtered)
 {
-    auto forward = [&full, filtered](const QString& name) {
-        if (full.Has(name)) {
-            filtered->Register(
-                name, [&full, name](const Engine::CActionContext& context) { return full.Create(name, context); });
-        }
+    auto forward = [&full](const QString& name) {
+        return [&full, name](const Engine::CActionContext& context) { return full.Create(name, context); };
     };
-    for (std::size_t i = 0; i < Networks::kNames.size(); ++i) {
-        const QString network = Networks::Name(i);
-        for (bool review : { true, false }) {
-            for (const QString& name : Engine::LoginActionNames(network, review))
-                forward(name);
-            for (const QString& name : Engine::SettingsActionNames(network, review)) {
-                if (only.contains(LogName(name), Qt::CaseInsensitive))
-                    forward(name);
-            }
+    for (const Engine::Network network : Engine::kAllNetworks) {
+        const QList<Engine::CQueueEntry>& entries = full.Entries(network);
+        // The login phase and the friends list always run; of the settings actions only those
+        // named. The kept ones keep their order and place.
+        for (const Engine::CQueueEntry& entry : entries) {
+            if (entry.place != Engine::QueuePlace::Settings || only.contains(entry.logName, Qt::CaseInsensitive))
+                filtered->Register(network, entry.className, entry.place, forward(entry.className));
+        }
+        if (!entries.isEmpty())
+            continue;
+        // FIXME: the networks without a table: their interim lists, as the engine queues them.
+        for (const QString& name : Engine::InterimLoginActionNames(network)) {
+            if (full.Has(name))
+                filtered->Register(name, forward(name));
+        }
+        for (const QString& name : Engine::InterimSettingsActionNames(network)) {
+            if (full.Has(name) && only.contains(Engine::ActionLogName(name), Qt::CaseInsensitive))
+                filtered->Register(name, forward(name));
         }
     }
 }
 
 namespace {
-QStringList LogNames(const QStringList& classNames)
+
+// The agent's registrations, for the lists that need only the names (the factories are never
+// called). Made once, with settings of its own that live as long as it does.
+const Engine::CActionRegistry& DescribedActions()
 {
-    QStringList names;
-    for (const QString& name : classNames)
-        names << LogName(name);
-    return names;
+    struct CDescribed {
+        Settings::CSettings settings;
+        Engine::CActionRegistry registry;
+        CDescribed() { RegisterAgentActions(registry, settings); }
+    };
+    static const CDescribed described;
+    return described.registry;
 }
+
 } // namespace
 
 QStringList SettingsActionLogNames(const QString& network)
 {
-    return LogNames(Engine::SettingsActionNames(network, true));
+    const std::optional<Engine::Network> known = Engine::ParseNetwork(network);
+    return known ? DescribedActions().SettingsLogNames(*known) : QStringList();
 }
 
 QStringList LoginActionLogNames(const QString& network)
 {
-    return LogNames(Engine::LoginActionNames(network, true));
+    const std::optional<Engine::Network> known = Engine::ParseNetwork(network);
+    QStringList names;
+    if (known) {
+        for (const QString& name : DescribedActions().LoginQueue(*known, true).names)
+            names << Engine::ActionLogName(name);
+    }
+    return names;
 }
 
 } // namespace App

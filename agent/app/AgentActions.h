@@ -1,6 +1,7 @@
 #pragma once
 
-// The web actions the agent can run, registered with the engine by their qualified names.
+// The web actions the agent can run, registered with the engine by their qualified names, each
+// network's from its own table (Facebook: agent/facebook/FacebookActions.cpp).
 
 #include <QStringList>
 
@@ -25,12 +26,13 @@ void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings
     Login::ILoginController* controller = nullptr, Login::IBrowserDlg* browserDialog = nullptr,
     Login::INewSitePasswordDlg* newPasswordDialog = nullptr);
 
-// A registry with the login actions of every network and, of the settings actions, only
-// those whose log name ("WhoCanFollowMe") is in only; the factories are full's. full must
-// outlive the result.
+// A registry with the login actions (and the friends list) of every network and, of the
+// settings actions, only those whose log name ("WhoCanFollowMe") is in only, each in its place
+// of full's queue order; the factories are full's. full must outlive the result.
 void FilterActions(const Engine::CActionRegistry& full, const QStringList& only, Engine::CActionRegistry* filtered);
 
-// The log names of a network's settings actions, in queue order (review mode's list).
+// The log names of a network's settings actions, in queue order (review mode's list): what
+// --only chooses from. Empty for an unknown network.
 QStringList SettingsActionLogNames(const QString& network);
 // The log names of a network's login phase, in queue order (review mode's list, the longer
 // one); the first is the login action itself.

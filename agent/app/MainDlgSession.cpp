@@ -149,6 +149,13 @@ void CMainDlg::LoginFinished(int ok)
 void CMainDlg::ContinueWithSettings()
 {
     if (m_app.ReviewFlag() != 0 || m_settings.m_newAccount == 0) {
+        if (m_app.ReviewFlag() != 0) {
+            // A review reads into what the stored policy holds; nothing of an earlier run
+            // (another account's app entries, a property read then) may carry over.
+            m_settings.ResetAllKeepingFriends();
+            m_settings.LoadStoredPolicy();
+            m_settings.RevertAll();
+        }
         m_settingsStarted = true;
         if (m_engine)
             m_engine->StartSettings();

@@ -2,6 +2,7 @@
 
 #include "agent/engine/ActionRegistry.h"
 #include "agent/engine/EngineSettings.h"
+#include "agent/engine/MissingAction.h"
 #include "agent/engine/WebAction.h"
 
 #include "agent/accounts/User.h"
@@ -49,8 +50,9 @@ void CFacebookView::StartLogin(const CUser& user, int reviewMode)
         m_progress->SetUser(user);
         m_progress->Show(1);
     }
-    for (const QString& name : Engine::LoginActionNames(user.m_orgName, reviewMode != 0))
-        Enqueue(name, &user);
+    // An unknown network has nothing to log in with: the queue stays empty and the login fails.
+    if (const std::optional<Engine::Network> network = Engine::ParseNetwork(user.m_orgName))
+        EnqueueAll(m_registry.LoginQueue(*network, reviewMode != 0), &user);
     m_loginPhase = 1;
     if (m_queue.empty()) {
         // Nothing can log into this network: a login that never ran has failed.
@@ -73,9 +75,13 @@ void CFacebookView::StartSettings()
     if (m_log)
         m_log->ClearResults();
     m_loginPhase = 0;
-    const bool review = m_run.IsReview();
-    for (const QString& name : Engine::SettingsActionNames(m_controller.CurrentNetwork(), review))
-        Enqueue(name, nullptr);
+    const std::optional<Engine::Network> network = Engine::ParseNetwork(m_controller.CurrentNetwork());
+    if (!network) {
+        // No settings of an unknown network were read or written: the phase has failed.
+        m_controller.PhaseFinished(0);
+        return;
+    }
+    EnqueueAll(m_registry.SettingsQueue(*network, m_run.IsReview()), nullptr);
     if (m_progress) {
         m_progress->SetRange(0, int(m_queue.size()) + (m_current ? 1 : 0));
         m_progress->SetStep(1);
@@ -87,15 +93,27 @@ void CFacebookView::StartSettings()
 
 bool CFacebookView::CanLogIn(const QString& network) const
 {
-    const QStringList names = Engine::LoginActionNames(network, false);
+    const std::optional<Engine::Network> known = Engine::ParseNetwork(network);
+    if (!known)
+        return false;
+    const QStringList names = m_registry.LoginQueue(*known, false).names;
     return !names.isEmpty() && m_registry.Has(names.front());
 }
 
-void CFacebookView::Enqueue(const QString& name, const CUser* user)
+void CFacebookView::EnqueueAll(const Engine::CQueueOrder& order, const CUser* user)
+{
+    for (const QString& name : order.names)
+        Enqueue(name, user, order.fromTable);
+}
+
+void CFacebookView::Enqueue(const QString& name, const CUser* user, bool mustExist)
 {
     std::unique_ptr<CWebAction> action = m_registry.Create(name, Engine::CActionContext { user });
-    if (!action)
-        return; // not built (yet): nothing to queue
+    if (!action) {
+        if (!mustExist)
+            return; // a name of an interim list whose action is not built yet
+        action = std::make_unique<Engine::CMissingAction>(name);
+    }
     action->SetView(this);
     if (m_run.IsReview() || action->IsNeeded())
         m_queue.push_back(std::move(action));
@@ -176,6 +194,7 @@ void CFacebookView::Launch(std::unique_ptr<CWebAction> action)
 {
     m_current = std::move(action);
     m_current->SetView(this);
+    m_run.BeginSection();
     m_current->Run();
 }
 

@@ -19,7 +19,8 @@ class CWebAction;
 
 namespace Engine {
 class CActionRegistry;
-}
+struct CQueueOrder;
+} // namespace Engine
 namespace Settings {
 class CSettings;
 }
@@ -40,9 +41,10 @@ public:
     bool CreateView(QString* error = nullptr);
 
     // The login phase for the user's network: Abort, then queue the login actions (each only in
-    // review mode or when IsNeeded) and launch the queue.
+    // review mode or when IsNeeded) and launch the queue. An unknown network fails the phase.
     void StartLogin(const CUser& user, int reviewMode);
-    // The settings phase of the current run's network, in the network's fixed order.
+    // The settings phase of the current run's network, in the network's fixed order (the one its
+    // registered table gives). An unknown network fails the phase.
     void StartSettings();
     // Whether an action is registered for the first name of the network's login queue.
     bool CanLogIn(const QString& network) const;
@@ -83,9 +85,11 @@ protected:
 private:
     // The completion handler (also the launch of a queue: success with serial 0, no action).
     void OnActionComplete(bool succeeded, std::uint64_t serial);
-    // Queues the named action when review mode is on or the action is needed; names that no
-    // action is registered for yet are skipped.
-    void Enqueue(const QString& name, const CUser* user);
+    void EnqueueAll(const Engine::CQueueOrder& order, const CUser* user);
+    // Queues the named action when review mode is on or the action is needed. A name that makes
+    // no action is queued as a CMissingAction, which fails the phase with the name, when
+    // mustExist (a network's table names it); otherwise (an interim list) it is skipped.
+    void Enqueue(const QString& name, const CUser* user, bool mustExist);
     void EndCurrentAction();
     void ClearQueue();
     void Launch(std::unique_ptr<CWebAction> action);

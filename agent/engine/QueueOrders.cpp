@@ -1,4 +1,6 @@
-// The fixed order in which each network's actions run. Network names compare exactly.
+// FIXME: the interim queue orders of LinkedIn, Twitter and Google+, whose actions do not exist
+// yet; names without an action are skipped. Each list goes once its network registers a table of
+// actions as Facebook does (agent/facebook/FacebookActions.cpp), from which its order is derived.
 
 #include "agent/engine/ActionRegistry.h"
 
@@ -7,45 +9,6 @@
 namespace Engine {
 
 namespace {
-
-const QStringList kFacebookSettings = {
-    QStringLiteral("Privacy::CLimitAudience"),
-    QStringLiteral("Privacy::CWhoCanSeeYourFuturePosts"),
-    QStringLiteral("Privacy::CWhoCanFollowMe"),
-    QStringLiteral("Privacy::CWhoCanLookYouUpByEmail"),
-    QStringLiteral("Privacy::CWhoCanLookYouUpByPhone"),
-    QStringLiteral("Privacy::CWhoCanSendYouFriendRequests"),
-    QStringLiteral("Privacy::CWhoCanSendYouMessages"),
-    QStringLiteral("Privacy::CPublicSearch"),
-    QStringLiteral("Friends::CFriendsPrivacy"),
-    QStringLiteral("Tagging::CWhoCanPostOnTimeline"),
-    QStringLiteral("Tagging::CReviewPostsFriendsTag"),
-    QStringLiteral("Tagging::CWhoCanSeeTaggedPosts"),
-    QStringLiteral("Tagging::CWhoCanSeeOthersPosts"),
-    QStringLiteral("Tagging::CAddAudienceTaggedPosts"),
-    QStringLiteral("Tagging::CWhoCanSeeTagSuggestions"),
-    QStringLiteral("Tagging::CReviewOthersTagsBeforeAppear"),
-    QStringLiteral("Tagging::CWhoCanSeeThirdPartyAds"),
-    QStringLiteral("Tagging::CPairSocialActionsWithAdsFor"),
-    QStringLiteral("Privacy::CFacebookAutoplayVideos"),
-    QStringLiteral("Privacy::CFacebookClearSearches"),
-    QStringLiteral("Apps::CBringInfo"),
-    QStringLiteral("Apps::CInstantPersonalization"),
-    QStringLiteral("Privacy::COldVersionsForMobile"),
-    QStringLiteral("Apps::CApplications"),
-    QStringLiteral("Facebook::CFacebookBasicInfo"),
-    QStringLiteral("Facebook::CFacebookContactInfo"),
-    QStringLiteral("Facebook::CFacebookFamily"),
-    QStringLiteral("Facebook::CFacebookRelationships"),
-    QStringLiteral("Facebook::CFacebookWork"),
-    QStringLiteral("Facebook::CFacebookCollege"),
-    QStringLiteral("Facebook::CFacebookSchool"),
-    QStringLiteral("Facebook::CFacebookSkills"),
-    QStringLiteral("Facebook::CFacebookLiving"),
-    QStringLiteral("Facebook::CFacebookMoved"),
-    QStringLiteral("Facebook::CFacebookAboutMe"),
-    QStringLiteral("Facebook::CFacebookQuotes"),
-};
 
 const QStringList kLinkedInSettings = {
     QStringLiteral("LinkedIn::CLinkedInActivityBroadcast"),
@@ -72,38 +35,33 @@ const QStringList kGoogleSettings = {
 
 } // namespace
 
-QStringList LoginActionNames(const QString& network, bool reviewMode)
+QStringList InterimLoginActionNames(Network network)
 {
-    if (network == QLatin1String("Facebook")) {
-        QStringList names { QStringLiteral("Login::CLogin") };
-        if (reviewMode)
-            names << QStringLiteral("Friends::CFriends");
-        names << QStringLiteral("Login::CLoginEnd");
-        return names;
-    }
-    if (network == QLatin1String("LinkedIn"))
+    switch (network) {
+    case Network::LinkedIn:
         return { QStringLiteral("LinkedIn::CLinkedInLogin") };
-    if (network == QLatin1String("Twitter"))
+    case Network::Twitter:
         return { QStringLiteral("Twitter::CTwitterLogin") };
-    if (network == QLatin1String("Google+"))
+    case Network::GooglePlus:
         return { QStringLiteral("Google::CGoogleLogin") };
+    case Network::Facebook:
+        break;
+    }
     return {};
 }
 
-QStringList SettingsActionNames(const QString& network, bool reviewMode)
+QStringList InterimSettingsActionNames(Network network)
 {
-    if (network == QLatin1String("Facebook")) {
-        QStringList names;
-        if (!reviewMode)
-            names << QStringLiteral("Friends::CFriends");
-        return names + kFacebookSettings;
-    }
-    if (network == QLatin1String("LinkedIn"))
+    switch (network) {
+    case Network::LinkedIn:
         return kLinkedInSettings;
-    if (network == QLatin1String("Twitter"))
+    case Network::Twitter:
         return { QStringLiteral("Twitter::CTwitterPrivacy") };
-    if (network == QLatin1String("Google+"))
+    case Network::GooglePlus:
         return kGoogleSettings;
+    case Network::Facebook:
+        break;
+    }
     return {};
 }
 

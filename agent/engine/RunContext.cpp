@@ -35,6 +35,21 @@ bool CRunContext::AnyCloseFriendMarked() const
     return false;
 }
 
+bool CRunContext::MustRunAllActions() const
+{
+    return m_controller.MustRunAllActions();
+}
+
+bool CRunContext::IsNewPolicy() const
+{
+    return m_settings.m_newPolicy != 0;
+}
+
+QString CRunContext::StoredPolicy() const
+{
+    return Settings::CSettings::ReadStoredPolicy(m_settings.m_id, m_settings.m_orgName);
+}
+
 long CRunContext::BrowserWindow() const
 {
     return m_view.GetBrowserHtmlWindow();

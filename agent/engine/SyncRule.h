@@ -9,7 +9,8 @@
 //     undefined policy value, an equal page value, or a value the control never writes);
 //  4. an unattended job only fixes violations (CRunContext::OnlyFixViolations): a page value
 //     that does not violate the policy is left as it is;
-//  5. otherwise the control's writer decides.
+//  5. otherwise the control's writer decides (counted as a write of the job, also when the
+//     writer asks for another tick: the page may already hold the change at the next one).
 
 #include "agent/engine/RunContext.h"
 
@@ -50,6 +51,7 @@ int SyncProperty(const Engine::CRunContext& run, Settings::CPropertyT<T>& proper
         return 1;
     if (run.OnlyFixViolations() && !steps.violates(site, policy))
         return 1;
+    run.CountWrite();
     return steps.write(policy);
 }
 

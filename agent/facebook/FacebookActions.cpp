@@ -1,11 +1,18 @@
 #include "agent/facebook/FacebookActions.h"
 
 #include "agent/facebook/AdsChoices.h"
+#include "agent/facebook/Applications.h"
+#include "agent/facebook/BringInfo.h"
 #include "agent/facebook/ClearSearches.h"
+#include "agent/facebook/Friends.h"
+#include "agent/facebook/FriendsPrivacy.h"
 #include "agent/facebook/HiddenFlagActions.h"
+#include "agent/facebook/InstantPersonalization.h"
 #include "agent/facebook/LimitAudience.h"
 #include "agent/facebook/OldVersionsForMobile.h"
 #include "agent/facebook/PrivacyAudienceActions.h"
+#include "agent/facebook/ProfileAbout.h"
+#include "agent/facebook/ProfileAboutList.h"
 #include "agent/facebook/PublicSearch.h"
 #include "agent/facebook/TagSuggestions.h"
 #include "agent/facebook/TimelineAudienceActions.h"
@@ -13,28 +20,65 @@
 #include "agent/facebook/WhoCanSendYouMessages.h"
 
 #include "agent/engine/ActionRegistry.h"
+#include "agent/engine/FacebookLogin.h"
 
-#include <iterator>
 #include <memory>
 
 namespace Facebook {
 
 namespace {
 
-using MakeAction = std::unique_ptr<CWebAction> (*)(Settings::CFacebookSettings&);
+using Engine::QueuePlace;
 
-template <typename Action> std::unique_ptr<CWebAction> Make(Settings::CFacebookSettings& settings)
-{
-    return std::make_unique<Action>(settings);
-}
-
-struct CActionEntry {
-    const char* name;
-    MakeAction make;
+// What a factory of the table may use: the run's Facebook settings, the login's services and
+// the context the engine gives (the user, in the login phase).
+struct CMakeInputs {
+    Settings::CFacebookSettings& settings;
+    const Login::CLoginServices& login;
+    const Engine::CActionContext& context;
 };
 
-// In the engine's queue order.
+using MakeAction = std::unique_ptr<CWebAction> (*)(const CMakeInputs& inputs);
+
+// The factory of every settings action: the class takes the Facebook settings.
+template <typename Action> std::unique_ptr<CWebAction> Make(const CMakeInputs& inputs)
+{
+    return std::make_unique<Action>(inputs.settings);
+}
+
+std::unique_ptr<CWebAction> MakeLogin(const CMakeInputs& inputs)
+{
+    if (!inputs.context.user)
+        return nullptr; // only the login phase has a user to log in
+    return std::make_unique<Login::CLogin>(*inputs.context.user, inputs.login);
+}
+
+std::unique_ptr<CWebAction> MakeLoginEnd(const CMakeInputs& inputs)
+{
+    return std::make_unique<Login::CLoginEnd>(inputs.login.controller);
+}
+
+// One action of the table: its qualified class name, its factory and where it runs. Its log
+// name (what the log, the reports and --only call it) is the class name without namespace
+// and leading C ("Privacy::CPublicSearch" -> "PublicSearch"), so it is not written again.
+struct CActionEntry {
+    const char* className;
+    MakeAction make;
+    QueuePlace place = QueuePlace::Settings;
+};
+
+// Every Facebook action, in queue order. To add an action: include its header above and add
+// one line where it runs,
+//     { "Apps::CApplications", &Make<Apps::CApplications> },
+// (the class's constructor takes Settings::CFacebookSettings&). A third member places an
+// action outside the settings phase: QueuePlace::FriendsList runs in the login phase in review
+// mode (between the Login and LoginEnd lines) and first in the settings phase in update mode;
+// see Engine::QueuePlace. Nothing else lists the actions: the engine's queues, the
+// registrations and lumiveilctl's --only names all come from here.
 const CActionEntry kActions[] = {
+    { "Login::CLogin", &MakeLogin, QueuePlace::Login },
+    { "Friends::CFriends", &Make<Friends::CFriends>, QueuePlace::FriendsList },
+    { "Login::CLoginEnd", &MakeLoginEnd, QueuePlace::LoginEnd },
     { "Privacy::CLimitAudience", &Make<Privacy::CLimitAudience> },
     { "Privacy::CWhoCanSeeYourFuturePosts", &Make<Privacy::CWhoCanSeeYourFuturePosts> },
     { "Privacy::CWhoCanFollowMe", &Make<Privacy::CWhoCanFollowMe> },
@@ -43,6 +87,7 @@ const CActionEntry kActions[] = {
     { "Privacy::CWhoCanSendYouFriendRequests", &Make<Privacy::CWhoCanSendYouFriendRequests> },
     { "Privacy::CWhoCanSendYouMessages", &Make<Privacy::CWhoCanSendYouMessages> },
     { "Privacy::CPublicSearch", &Make<Privacy::CPublicSearch> },
+    { "Friends::CFriendsPrivacy", &Make<Friends::CFriendsPrivacy> },
     { "Tagging::CWhoCanPostOnTimeline", &Make<Tagging::CWhoCanPostOnTimeline> },
     { "Tagging::CReviewPostsFriendsTag", &Make<Tagging::CReviewPostsFriendsTag> },
     { "Tagging::CWhoCanSeeTaggedPosts", &Make<Tagging::CWhoCanSeeTaggedPosts> },
@@ -54,7 +99,22 @@ const CActionEntry kActions[] = {
     { "Tagging::CPairSocialActionsWithAdsFor", &Make<Tagging::CPairSocialActionsWithAdsFor> },
     { "Privacy::CFacebookAutoplayVideos", &Make<Privacy::CFacebookAutoplayVideos> },
     { "Privacy::CFacebookClearSearches", &Make<Privacy::CFacebookClearSearches> },
+    { "Apps::CBringInfo", &Make<Apps::CBringInfo> },
+    { "Apps::CInstantPersonalization", &Make<Apps::CInstantPersonalization> },
     { "Privacy::COldVersionsForMobile", &Make<Privacy::COldVersionsForMobile> },
+    { "Apps::CApplications", &Make<Apps::CApplications> },
+    { "Facebook::CFacebookBasicInfo", &Make<Facebook::CFacebookBasicInfo> },
+    { "Facebook::CFacebookContactInfo", &Make<Facebook::CFacebookContactInfo> },
+    { "Facebook::CFacebookFamily", &Make<Facebook::CFacebookFamily> },
+    { "Facebook::CFacebookRelationships", &Make<Facebook::CFacebookRelationships> },
+    { "Facebook::CFacebookWork", &Make<Facebook::CFacebookWork> },
+    { "Facebook::CFacebookCollege", &Make<Facebook::CFacebookCollege> },
+    { "Facebook::CFacebookSchool", &Make<Facebook::CFacebookSchool> },
+    { "Facebook::CFacebookSkills", &Make<Facebook::CFacebookSkills> },
+    { "Facebook::CFacebookLiving", &Make<Facebook::CFacebookLiving> },
+    { "Facebook::CFacebookMoved", &Make<Facebook::CFacebookMoved> },
+    { "Facebook::CFacebookAboutMe", &Make<Facebook::CFacebookAboutMe> },
+    { "Facebook::CFacebookQuotes", &Make<Facebook::CFacebookQuotes> },
 };
 
 } // namespace
@@ -62,17 +122,22 @@ const CActionEntry kActions[] = {
 QStringList SectionActionNames()
 {
     QStringList names;
-    for (const CActionEntry& entry : kActions)
-        names << QString::fromLatin1(entry.name);
+    for (const CActionEntry& entry : kActions) {
+        if (entry.place == QueuePlace::Settings)
+            names << QString::fromLatin1(entry.className);
+    }
     return names;
 }
 
-void RegisterSectionActions(Engine::CActionRegistry& registry, Settings::CFacebookSettings& settings)
+void RegisterActions(Engine::CActionRegistry& registry, Settings::CFacebookSettings& settings,
+    const Login::CLoginServices& loginServices)
 {
     for (const CActionEntry& entry : kActions) {
         const MakeAction make = entry.make;
-        registry.Register(QString::fromLatin1(entry.name),
-            [make, &settings](const Engine::CActionContext&) { return make(settings); });
+        registry.Register(Engine::Network::Facebook, QString::fromLatin1(entry.className), entry.place,
+            [make, &settings, loginServices](const Engine::CActionContext& context) {
+                return make(CMakeInputs { settings, loginServices, context });
+            });
     }
 }
 

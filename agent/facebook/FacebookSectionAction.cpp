@@ -1,8 +1,10 @@
 #include "agent/facebook/FacebookSectionAction.h"
 
 #include "agent/engine/ControlWaits.h"
+#include "agent/engine/HtmlHelpers.h"
 #include "agent/engine/RunContext.h"
 
+#include "agent/policy/BoolProp.h"
 #include "agent/policy/FacebookPermissionProp.h"
 
 namespace Facebook {
@@ -20,6 +22,20 @@ bool CFacebookSectionAction::IsReview() const
 bool CFacebookSectionAction::MayWiden() const
 {
     return !Job().OnlyFixViolations();
+}
+
+void CFacebookSectionAction::SyncCheckBox(const Mshtml::CDispatchDriver& box, Settings::CBoolProp& property) const
+{
+    const int checked = Mshtml::CHtmlHelpers::GetChecked(box) ? 1 : 0;
+    property.m_site = checked;
+    if (IsReview()) {
+        property.m_policy = checked;
+        return;
+    }
+    if (checked != property.m_policy && (MayWiden() || checked)) {
+        Job().CountWrite();
+        Mshtml::CHtmlHelpers::Click(box);
+    }
 }
 
 CFacebookSectionAction::Decision CFacebookSectionAction::DecideFriendsOrOnlyMe(

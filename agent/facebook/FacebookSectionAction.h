@@ -9,6 +9,7 @@
 #include <optional>
 
 namespace Settings {
+class CBoolProp;
 class CFacebookSettings;
 class CPermissionProp;
 } // namespace Settings
@@ -27,6 +28,11 @@ public:
     // An update may set the site to any value: the automatic-test mode is on or the job is not
     // unattended. Otherwise (an unattended job) it only narrows a setting.
     bool MayWiden() const;
+
+    // A check box the site saves once it is clicked: its state becomes property's site value
+    // (and in review its policy value too); an update clicks it when it must change, where an
+    // unattended job only unchecks it.
+    void SyncCheckBox(const Mshtml::CDispatchDriver& box, Settings::CBoolProp& property) const;
 
     // A setting the page offers only as Friends or no one (Only Me), each shown as a number.
     struct FriendsOrOnlyMe {

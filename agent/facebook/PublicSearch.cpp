@@ -42,15 +42,8 @@ int CPublicSearch::BoxStep(CDispatchDriver& document, CWebAction* action)
     const CDispatchDriver box = SearchBox(document);
     if (!Mshtml::IsElementComplete(box))
         return scope.Done(0);
-    const int checked = CHtmlHelpers::GetChecked(box) ? 1 : 0;
-    property.m_site = checked;
-    if (self->IsReview()) {
-        property.m_policy = checked;
-        return scope.Done(1);
-    }
     // An unattended job only turns public search off, never on.
-    if (checked != property.m_policy && (self->MayWiden() || checked))
-        CHtmlHelpers::Click(box);
+    self->SyncCheckBox(box, property);
     return scope.Done(1);
 }
 

@@ -14,9 +14,12 @@ const QString kCloseControlClass = QStringLiteral("_cuh");
 
 int CloseEditedSection(CWebAction& action, const Mshtml::CDispatchDriver& section)
 {
-    if (action.Job().IsReview())
+    const Engine::CRunContext& job = action.Job();
+    if (job.IsReview())
         return 1;
-    if (!FixedSettle(kSectionSettleMs))
+    // The wait lets the site store what was written; a section whose controls already held the
+    // policy stored nothing, and closing it at once changes nothing on the site.
+    if (job.WroteInSection() && !FixedSettle(kSectionSettleMs))
         return 0;
     const auto closeControl = [&section] { return Mshtml::CHtmlHelpers::FindByClass(section, kCloseControlClass); };
     const bool shown = Mshtml::CHtmlHelpers::WaitFor([&] {
@@ -29,15 +32,17 @@ int CloseEditedSection(CWebAction& action, const Mshtml::CDispatchDriver& sectio
     });
     if (!shown)
         return 0;
-    return Mshtml::CHtmlHelpers::WaitFor([&] {
+    const bool closed = Mshtml::CHtmlHelpers::WaitFor([&] {
         const Mshtml::CDispatchDriver control = closeControl();
         if (!control)
             return true;
         Mshtml::CHtmlHelpers::Click(control);
         return false;
-    })
-        ? 1
-        : 0;
+    });
+    if (!closed)
+        return 0;
+    job.BeginSection();
+    return 1;
 }
 
 } // namespace Facebook

@@ -10,9 +10,12 @@ class CWebAction;
 namespace Facebook {
 
 // Review mode: 1 at once (nothing was edited). Update: lets 1000 ms pass for the section to
-// save, clicks the page's body (a real mouse click, which closes any open menu) until the
-// section shows its close control, then clicks that control until it is gone. 1 when done, 0
-// when the engine's step timer expired.
+// save when something was written in it (CRunContext::WroteInSection: a control's Sync wrote,
+// or the action counted a click of its own with CountWrite), clicks the page's body (a real
+// mouse click, which closes any open menu) until the section shows its close control, then
+// clicks that control until it is gone, and begins the next section. 1 when done, 0 when the
+// engine's step timer expired. An action that changes a setting by its own clicks, not through
+// a control's Sync, must count them (Job().CountWrite()) before it closes the section.
 int CloseEditedSection(CWebAction& action, const Mshtml::CDispatchDriver& section);
 
 } // namespace Facebook

@@ -4,6 +4,7 @@
 #include "agent/facebook/SectionClose.h"
 #include "agent/facebook/WaitAccount.h"
 
+#include "agent/engine/RunContext.h"
 #include "agent/policy/FacebookSettings.h"
 
 namespace Privacy {
@@ -68,6 +69,7 @@ int CWhoCanSendYouMessages::FilterStep(CDispatchDriver& document, CWebAction* ac
     const bool checked = CHtmlHelpers::WaitFor([&] {
         if (CHtmlHelpers::GetChecked(wanted))
             return true;
+        self->Job().CountWrite();
         CHtmlHelpers::Click(wanted);
         return false;
     });

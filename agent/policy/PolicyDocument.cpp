@@ -86,14 +86,17 @@ void LoadStoredFromDocument(
         property->LoadStored(document, kGeneral, name);
     if (!facebook)
         return;
-    for (CAppEntry& app : facebook->m_apps) {
-        const QString section = app.SectionName();
-        loadWithFallback([&](const QString& s, const QString& n) { return app.m_ECanSee.LoadStored(document, s, n); },
-            section, "ECanSee", "EDefWhoCanSeeApps");
-        loadWithFallback(
-            [&](const QString& s, const QString& n) { return app.m_FNonrequired.LoadStored(document, s, n); }, section,
-            "FNonrequired", "FDefRemoveNonrequired");
-    }
+    for (CAppEntry& app : facebook->m_apps)
+        LoadAppStoredFromDocument(document, app);
+}
+
+void LoadAppStoredFromDocument(const pugi::xml_document& document, CAppEntry& app)
+{
+    const QString section = app.SectionName();
+    loadWithFallback([&](const QString& s, const QString& n) { return app.m_ECanSee.LoadStored(document, s, n); },
+        section, "ECanSee", "EDefWhoCanSeeApps");
+    loadWithFallback([&](const QString& s, const QString& n) { return app.m_FNonrequired.LoadStored(document, s, n); },
+        section, "FNonrequired", "FDefRemoveNonrequired");
 }
 
 void LoadPolicyFromDocument(

@@ -13,6 +13,7 @@
 namespace Settings {
 
 class CFacebookSettings;
+struct CAppEntry;
 
 inline constexpr char kGeneralSection[] = "General";
 
@@ -30,6 +31,8 @@ QString BuildPolicyDocument(const CBasicSiteSettings& settings, const CFacebookS
 // LoadStored of every property from "General", and of every app entry with its fall-backs.
 void LoadStoredFromDocument(
     const pugi::xml_document& document, CBasicSiteSettings& settings, CFacebookSettings* facebook);
+// LoadStored of one app entry from its section, with the fall-backs to "General".
+void LoadAppStoredFromDocument(const pugi::xml_document& document, CAppEntry& app);
 // LoadPolicy likewise.
 void LoadPolicyFromDocument(
     const pugi::xml_document& document, CBasicSiteSettings& settings, CFacebookSettings* facebook);

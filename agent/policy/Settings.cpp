@@ -137,6 +137,15 @@ void CSettings::ResetAll()
     m_google.Reset();
 }
 
+void CSettings::ResetAllKeepingFriends()
+{
+    // Swapping keeps the entries where they are: the flags stay the same objects.
+    std::deque<CFriendEntry> friends;
+    friends.swap(m_facebook.m_friends);
+    ResetAll();
+    m_facebook.m_friends.swap(friends);
+}
+
 QDateTime CSettings::Now() const
 {
     return m_clock ? m_clock() : QDateTime::currentDateTime();

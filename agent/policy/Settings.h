@@ -89,6 +89,10 @@ public:
 
     void ClearAccount();
     void ResetAll();
+    // Where a review starts: ResetAll with the Facebook friends list kept (the review reads it
+    // in its login phase, before its settings phase starts); the app entries go, since the
+    // review rebuilds them from the page.
+    void ResetAllKeepingFriends();
 
     // Makes a freshly logged-in account current and stores it.
     void SetUser(CUser& user);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace Reports {
 
 namespace {
@@ -39,12 +41,42 @@ bool appendLines(const QString& path, const QString& text)
 
 QString propertyLine(const QString& name, const Settings::IProperty& property)
 {
-    // Six empty columns, then the property's name, policy value and site value.
+    // Six empty columns, then the property's name, policy value and site value. An app
+    // entry's properties use the same columns, named "ECanSee (app name)": with fewer empty
+    // columns in front, their name and values would stand under "Action", "Policy File" and
+    // "Property Name" of the header.
     return QStringLiteral(",,,,,,") + CsvField(name) + u',' + CsvField(property.PolicyText()) + u','
         + CsvField(property.SiteText()) + kLineEnd;
 }
 
+bool containsApp(const std::vector<const Settings::CAppEntry*>& apps, const Settings::CAppEntry* app)
+{
+    return std::find(apps.begin(), apps.end(), app) != apps.end();
+}
+
 } // namespace
+
+void AddActionProperties(ActionLogRecord* record, const std::vector<Settings::IProperty*>& properties,
+    const std::deque<Settings::CAppEntry>& apps, bool allApps)
+{
+    std::vector<const Settings::CAppEntry*> named;
+    for (const Settings::IProperty* property : properties) {
+        if (!property)
+            continue;
+        const auto owner = std::find_if(apps.begin(), apps.end(), [property](const Settings::CAppEntry& app) {
+            return property == &app.m_ECanSee || property == &app.m_FNonrequired;
+        });
+        if (owner == apps.end())
+            record->properties.push_back(property);
+        else if (!containsApp(named, &*owner))
+            named.push_back(&*owner);
+    }
+    // In the entries' order (the page's), whichever way the action listed them.
+    for (const Settings::CAppEntry& app : apps) {
+        if ((allApps || containsApp(named, &app)) && !containsApp(record->apps, &app))
+            record->apps.push_back(&app);
+    }
+}
 
 QString CsvField(const QString& text)
 {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -29,9 +30,17 @@ struct ActionLogRecord {
     // The account's label: its login name.
     QString account;
     std::vector<const Settings::IProperty*> properties;
-    // Facebook app entries the action handled.
+    // Facebook app entries the action handled, logged by app name after the properties.
     std::vector<const Settings::CAppEntry*> apps;
 };
+
+// Fills record's properties and app entries from an action's property list. A property of
+// one of apps (an entry's ECanSee or FNonrequired) has no name of its own, so it goes in as
+// its app entry, which the log names after the app. allApps: the action is the one that
+// reads the applications page; a review creates the entries while it runs, after the
+// action's list was made, so every entry of apps is logged for it.
+void AddActionProperties(ActionLogRecord* record, const std::vector<Settings::IProperty*>& properties,
+    const std::deque<Settings::CAppEntry>& apps, bool allApps);
 
 class CCsvLog {
 public:

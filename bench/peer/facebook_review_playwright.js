@@ -3,7 +3,13 @@
 // bench_facebook's BM_FacebookReview. Like the agent, every section is read in a new page.
 //
 //   NODE_PATH=<dir with playwright-core> node facebook_review_playwright.js \
-//       --sandbox build/<dir>/bin/LumiveilSandbox [--runs 3] [--engine-ms <BM_FacebookReview median>]
+//       --sandbox build/<dir>/bin/LumiveilSandbox [--runs 3] [--engine-ms <BM_FacebookReview median>] \
+//       [--seed bench/agent/facebook-full-account.json]
+//
+// With --seed (the account run-ctl-bench uses) it also reads the pages of the profile, the
+// applications and the friends: the about sections, the apps rows, the friend lists and the
+// friend list's privacy. Those pages come with the profile, apps and friends actions; one the
+// sandbox does not serve yet is left out and named on standard error.
 //
 // Prints the median of the runs and, given the engine's time, the ratio engine / Playwright.
 
@@ -17,7 +23,9 @@ function argument(name, fallback) {
     return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
 }
 
-const seed = {
+const fs = require('fs');
+
+const builtInSeed = {
     accounts: [{
         id: '100001', email: 'alice@example.com', password: 'alice-pw', name: 'Alice Example', username: 'alice.example',
         settings: {
@@ -28,6 +36,9 @@ const seed = {
         },
     }],
 };
+
+const seed = argument('seed', '') ? JSON.parse(fs.readFileSync(argument('seed', ''), 'utf8')) : builtInSeed;
+const account = seed.accounts[0];
 
 function startSandbox(program) {
     return new Promise((resolve, reject) => {
@@ -93,6 +104,22 @@ const reads = [
     }],
 ];
 
+// The pages of the profile, apps and friends actions: each read returns what it found, null when
+// the page lacks what the action looks for.
+const profile = `/${account.username}/about`;
+const optionalReads = [
+    [`${profile}?section=overview`, (p) => p.locator('#contentarea').count()],
+    [`${profile}?section=contact-info`, (p) => p.locator('#contentarea a[ajaxify], #contentarea a[href*="edit"]').count()],
+    [`${profile}?section=living`, (p) => p.locator('#pagelet_hometown').count().then((n) => n || null)],
+    [`${profile}?section=relationship`, (p) => p.locator('#family-relationships-pagelet').count().then((n) => n || null)],
+    [`${profile}?section=education`, (p) => p.locator('#pagelet_edit_eduwork').count().then((n) => n || null)],
+    [`${profile}?section=bio`, (p) => p.locator('#contentarea').count()],
+    ['/settings?tab=applications', (p) => p.locator('#contentarea li, #contentarea tr').count()],
+    ['/bookmarks/lists', (p) => p.locator('#pagelet_seeall_filter li.seeAllItem').count().then((n) => n || null)],
+    ['/lists?id=close_friends', (p) => p.locator('#pagelet_friendlist_sidecol a').count().then((n) => n || null)],
+    ['/friends', (p) => p.locator('#medley_header_friends').count().then((n) => n || null)],
+];
+
 async function main() {
     const runs = Number(argument('runs', '3'));
     const engineMs = Number(argument('engine-ms', '0'));
@@ -103,14 +130,27 @@ async function main() {
         const context = await browser.newContext();
         const login = await context.newPage();
         await login.goto(base + '/login.php');
-        await login.fill('[name=email]', 'alice@example.com');
-        await login.fill('[name=pass]', 'alice-pw');
+        await login.fill('[name=email]', account.email);
+        await login.fill('[name=pass]', account.password);
         await Promise.all([login.waitForNavigation(), login.locator('#login_form').evaluate((f) => f.submit())]);
         await login.close();
+        // The optional pages the sandbox serves, found once before the timed runs.
+        const served = [];
+        if (argument('seed', '')) {
+            for (const [path, read] of optionalReads) {
+                const page = await context.newPage();
+                const response = await page.goto(base + path, { waitUntil: 'load' });
+                const value = response && response.ok() ? await read(page) : null;
+                await page.close();
+                if (value === null || value === undefined) console.error('not served yet, left out: ' + path);
+                else served.push([path, read]);
+            }
+        }
+        const all = reads.concat(served);
         const times = [];
         for (let run = 0; run < runs; ++run) {
             const start = process.hrtime.bigint();
-            for (const [path, read] of reads) {
+            for (const [path, read] of all) {
                 const page = await context.newPage();
                 await page.goto(base + path, { waitUntil: 'load' });
                 const value = await read(page);
@@ -121,7 +161,7 @@ async function main() {
         }
         times.sort((a, b) => a - b);
         const median = times[Math.floor(times.length / 2)];
-        console.log(`playwright_review_ms median=${median.toFixed(0)} runs=${runs} sections=${reads.length}`);
+        console.log(`playwright_review_ms median=${median.toFixed(0)} runs=${runs} sections=${all.length}`);
         if (engineMs > 0) console.log(`ratio engine/playwright=${(engineMs / median).toFixed(2)}`);
     } finally {
         await browser.close();

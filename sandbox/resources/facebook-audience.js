@@ -42,7 +42,11 @@
         }
         // The menu is fetched the first time it opens, as the site did.
         root.setAttribute('data-loading', '1');
-        getJson('/ajax/settings/audience_menu.php?section=' + encodeURIComponent(root.getAttribute('data-section')))
+        // A selector outside the settings sections names where its menu comes from.
+        var holder = root.closest('[data-audience-menu]');
+        var menuUrl = holder ? holder.getAttribute('data-audience-menu')
+            : '/ajax/settings/audience_menu.php?section=' + encodeURIComponent(root.getAttribute('data-section'));
+        getJson(menuUrl)
             .then(function (reply) {
                 buildSelectorMenu(root, reply.items);
             })
@@ -91,6 +95,11 @@
         var label = item.getAttribute('data-label');
         var previousLabel = selectorToggle(root).querySelector('.uiButtonText').textContent;
         var previous = markSelectorItem(root, key, label);
+        if (root.closest('[data-audience-save=form]')) {
+            // Part of a dialog whose own button saves every choice at once.
+            selectorToggle(root).setAttribute('aria-label', label);
+            return;
+        }
         var revert = function () {
             markSelectorItem(root, previous, previousLabel);
         };

@@ -8,7 +8,12 @@
 #include "agent/app/PolicyLevels.h"
 #include "agent/app/RunLock.h"
 
+#include "agent/app/ActionLogAdapter.h"
+
 #include "agent/accounts/Networks.h"
+#include "agent/accounts/User.h"
+#include "agent/engine/ActionRegistry.h"
+#include "agent/engine/WebAction.h"
 #include "agent/policy/Settings.h"
 
 #include "platform/paths/Paths.h"
@@ -156,6 +161,85 @@ TEST_F(CtlTest, HelpAnywhereExplainsEverythingAndRunsNothing)
         ASSERT_GE(at, 0) << code;
         EXPECT_GT(usage.indexOf(QLatin1Char('\n'), at + 1) - at, 20) << "exit code " << code << " has no meaning";
     }
+}
+
+// The Facebook run in its intended order, login phase first. The agent's queues must be this
+// order with only the actions not built yet left out, and nothing else.
+const char* const kFacebookOrder[] = { "Login::CLogin", "Friends::CFriends", "Login::CLoginEnd",
+    "Privacy::CLimitAudience", "Privacy::CWhoCanSeeYourFuturePosts", "Privacy::CWhoCanFollowMe",
+    "Privacy::CWhoCanLookYouUpByEmail", "Privacy::CWhoCanLookYouUpByPhone", "Privacy::CWhoCanSendYouFriendRequests",
+    "Privacy::CWhoCanSendYouMessages", "Privacy::CPublicSearch", "Friends::CFriendsPrivacy",
+    "Tagging::CWhoCanPostOnTimeline", "Tagging::CReviewPostsFriendsTag", "Tagging::CWhoCanSeeTaggedPosts",
+    "Tagging::CWhoCanSeeOthersPosts", "Tagging::CAddAudienceTaggedPosts", "Tagging::CWhoCanSeeTagSuggestions",
+    "Tagging::CReviewOthersTagsBeforeAppear", "Tagging::CWhoCanSeeThirdPartyAds",
+    "Tagging::CPairSocialActionsWithAdsFor", "Privacy::CFacebookAutoplayVideos", "Privacy::CFacebookClearSearches",
+    "Apps::CBringInfo", "Apps::CInstantPersonalization", "Privacy::COldVersionsForMobile", "Apps::CApplications",
+    "Facebook::CFacebookBasicInfo", "Facebook::CFacebookContactInfo", "Facebook::CFacebookFamily",
+    "Facebook::CFacebookRelationships", "Facebook::CFacebookWork", "Facebook::CFacebookCollege",
+    "Facebook::CFacebookSchool", "Facebook::CFacebookSkills", "Facebook::CFacebookLiving", "Facebook::CFacebookMoved",
+    "Facebook::CFacebookAboutMe", "Facebook::CFacebookQuotes" };
+
+TEST(CtlActions, FacebookQueuesAndOnlyListComeFromTheTableInTheIntendedOrder)
+{
+    Settings::CSettings settings;
+    Engine::CActionRegistry registry;
+    App::RegisterAgentActions(registry, settings);
+    const Engine::Network facebook = Engine::Network::Facebook;
+
+    // Every registered name has its place in the intended order, and in that order.
+    QStringList registered;
+    for (const Engine::CQueueEntry& entry : registry.Entries(facebook))
+        registered << entry.className;
+    QStringList intended;
+    for (const char* name : kFacebookOrder) {
+        if (registered.contains(QLatin1String(name)))
+            intended << QLatin1String(name);
+    }
+    EXPECT_EQ(registered.size(), intended.size())
+        << "names outside the intended order: " << registered.join(' ').toStdString();
+    // The actions that exist today are all there.
+    EXPECT_GE(registered.size(), 22);
+
+    const QStringList loginReview = registry.LoginQueue(facebook, true).names;
+    const QStringList settingsReview = registry.SettingsQueue(facebook, true).names;
+    const QStringList settingsUpdate = registry.SettingsQueue(facebook, false).names;
+    EXPECT_EQ(loginReview + settingsReview, intended) << "review: the friends list inside the login phase";
+    const bool hasFriends = registered.contains(QStringLiteral("Friends::CFriends"));
+    QStringList update = registry.LoginQueue(facebook, false).names + settingsUpdate;
+    if (hasFriends) {
+        EXPECT_EQ(settingsUpdate.front(), QStringLiteral("Friends::CFriends")) << "update: the friends list first";
+        update.move(update.indexOf(QStringLiteral("Friends::CFriends")), 1);
+    }
+    EXPECT_EQ(update, intended);
+    EXPECT_EQ(loginReview.front(), QStringLiteral("Login::CLogin"));
+    EXPECT_EQ(loginReview.back(), QStringLiteral("Login::CLoginEnd"));
+
+    // Each queued name makes its action (the login's with a user to log in).
+    CUser user;
+    user.m_orgName = QStringLiteral("Facebook");
+    for (const QString& name : intended)
+        EXPECT_NE(registry.Create(name, Engine::CActionContext { &user }), nullptr) << name.toStdString();
+
+    // --only and the help list the settings actions of the table, in its order.
+    QStringList logNames;
+    for (const QString& name : settingsReview)
+        logNames << App::LogName(name);
+    EXPECT_EQ(App::SettingsActionLogNames(QStringLiteral("Facebook")), logNames);
+    EXPECT_TRUE(App::SettingsActionLogNames(QStringLiteral("facebook")).isEmpty()) << "names compare exactly";
+}
+
+TEST_F(CtlTest, OnlyNarrowsTheQueueToTheNamedActionsAndKeepsTheLoginPhase)
+{
+    Settings::CSettings settings;
+    Engine::CActionRegistry full;
+    App::RegisterAgentActions(full, settings);
+    Engine::CActionRegistry filtered;
+    App::FilterActions(full, { QStringLiteral("publicsearch"), QStringLiteral("LimitAudience") }, &filtered);
+    EXPECT_EQ(filtered.SettingsQueue(Engine::Network::Facebook, true).names,
+        (QStringList { QStringLiteral("Privacy::CLimitAudience"), QStringLiteral("Privacy::CPublicSearch") }));
+    EXPECT_EQ(filtered.LoginQueue(Engine::Network::Facebook, true).names,
+        full.LoginQueue(Engine::Network::Facebook, true).names);
+    EXPECT_TRUE(filtered.LoginQueue(Engine::Network::Facebook, true).fromTable);
 }
 
 TEST_F(CtlTest, PresetsListAndExportAsPolicyFiles)

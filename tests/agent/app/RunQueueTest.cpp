@@ -152,6 +152,46 @@ TEST(RunQueue, AReviewFlagsOnlyWhatItReadAgainstTheStoredPolicy)
     EXPECT_EQ(dlg.Finished()[1].violations, 0);
 }
 
+// A review starts from the stored policy: app entries of an earlier run (here of another
+// account) are gone when its settings phase starts, the friends list its own login
+// phase read is kept, entry for entry.
+TEST(RunQueue, AReviewStartsFromTheStoredPolicyKeepingOnlyTheFriendsList)
+{
+    ControllerFixture f;
+    SaveAccount(kFacebook, QStringLiteral("1001"));
+    f.settings.m_orgName = kFacebook;
+    f.settings.m_id = QStringLiteral("1001");
+    ASSERT_TRUE(f.settings.LoadPreset(158));
+    f.settings.SavePolicy();
+    f.settings.ClearAccount();
+    f.settings.ResetAll();
+    Settings::CScheduling reviewOnly;
+    reviewOnly.m_automatic = 0;
+    ASSERT_TRUE(reviewOnly.Save(kFacebook, QStringLiteral("1001")));
+    CMainDlg& dlg = f.Controller();
+    dlg.QueueJob(ScanJob(kFacebook, QStringLiteral("1001")));
+    dlg.StartNextTask();
+
+    Settings::CFacebookSettings& facebook = f.settings.m_facebook;
+    facebook.m_apps.emplace_back();
+    facebook.m_apps.back().m_name = QStringLiteral("Earlier Account's Game");
+    facebook.m_friends.emplace_back();
+    facebook.m_friends.back().m_id = QStringLiteral("7");
+    facebook.m_friends.back().m_name = QStringLiteral("Bob");
+    const Settings::CFriendEntry* bob = &facebook.m_friends.back();
+    std::size_t appsAtStart = 99;
+    bool bobKept = false;
+    f.engine.onStartSettings = [&] {
+        appsAtStart = facebook.m_apps.size();
+        bobKept = facebook.m_friends.size() == 1 && &facebook.m_friends.front() == bob
+            && facebook.m_friends.front().m_name == QLatin1String("Bob");
+    };
+    dlg.LoginFinished(1);
+    ASSERT_EQ(f.app.ReviewFlag(), 1);
+    EXPECT_EQ(appsAtStart, 0u);
+    EXPECT_TRUE(bobKept);
+}
+
 TEST(RunQueue, FailuresAndModesOfTheFrontJob)
 {
     ControllerFixture f;

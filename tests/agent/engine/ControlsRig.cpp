@@ -160,10 +160,11 @@ CRig::CRig(const QJsonObject& seed)
 
     m_registry.Register(QStringLiteral("Twitter::CTwitterPrivacy"),
         [this](const Engine::CActionContext&) { return std::make_unique<CProbeAction>(m_probePage, m_probeStep); });
-    m_registry.Register(QStringLiteral("Login::CLogin"), [this](const Engine::CActionContext& context) {
-        return std::unique_ptr<CWebAction>(context.user ? new Login::CLogin(*context.user, services) : nullptr);
-    });
-    m_registry.Register(QStringLiteral("Login::CLoginEnd"),
+    m_registry.Register(Engine::Network::Facebook, QStringLiteral("Login::CLogin"), Engine::QueuePlace::Login,
+        [this](const Engine::CActionContext& context) {
+            return std::unique_ptr<CWebAction>(context.user ? new Login::CLogin(*context.user, services) : nullptr);
+        });
+    m_registry.Register(Engine::Network::Facebook, QStringLiteral("Login::CLoginEnd"), Engine::QueuePlace::LoginEnd,
         [this](const Engine::CActionContext&) { return std::make_unique<Login::CLoginEnd>(&controller); });
 }
 

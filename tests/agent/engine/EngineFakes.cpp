@@ -177,22 +177,54 @@ int CTestLoginAction::Run()
     return started;
 }
 
-std::shared_ptr<Behaviour> AddAction(Engine::CActionRegistry& registry, const QString& name)
+namespace {
+Engine::CActionRegistry::Factory TestActionFactory(const std::shared_ptr<Behaviour>& behaviour)
+{
+    return
+        [behaviour](const Engine::CActionContext&) { return std::unique_ptr<CWebAction>(new CTestAction(behaviour)); };
+}
+
+Engine::CActionRegistry::Factory TestLoginFactory(const std::shared_ptr<Behaviour>& behaviour)
+{
+    return [behaviour](const Engine::CActionContext& context) {
+        return std::unique_ptr<CWebAction>(new CTestLoginAction(context.user ? *context.user : CUser(), behaviour));
+    };
+}
+
+std::shared_ptr<Behaviour> NewBehaviour(const QString& name)
 {
     auto behaviour = std::make_shared<Behaviour>();
     behaviour->name = name.section(QStringLiteral("::"), -1);
-    registry.Register(name,
-        [behaviour](const Engine::CActionContext&) { return std::unique_ptr<CWebAction>(new CTestAction(behaviour)); });
+    return behaviour;
+}
+} // namespace
+
+std::shared_ptr<Behaviour> AddAction(Engine::CActionRegistry& registry, const QString& name)
+{
+    auto behaviour = NewBehaviour(name);
+    registry.Register(name, TestActionFactory(behaviour));
     return behaviour;
 }
 
 std::shared_ptr<Behaviour> AddLoginAction(Engine::CActionRegistry& registry, const QString& name)
 {
-    auto behaviour = std::make_shared<Behaviour>();
-    behaviour->name = name.section(QStringLiteral("::"), -1);
-    registry.Register(name, [behaviour](const Engine::CActionContext& context) {
-        return std::unique_ptr<CWebAction>(new CTestLoginAction(context.user ? *context.user : CUser(), behaviour));
-    });
+    auto behaviour = NewBehaviour(name);
+    registry.Register(name, TestLoginFactory(behaviour));
+    return behaviour;
+}
+
+std::shared_ptr<Behaviour> AddFacebookAction(
+    Engine::CActionRegistry& registry, const QString& name, Engine::QueuePlace place)
+{
+    auto behaviour = NewBehaviour(name);
+    registry.Register(Engine::Network::Facebook, name, place, TestActionFactory(behaviour));
+    return behaviour;
+}
+
+std::shared_ptr<Behaviour> AddFacebookLoginAction(Engine::CActionRegistry& registry, const QString& name)
+{
+    auto behaviour = NewBehaviour(name);
+    registry.Register(Engine::Network::Facebook, name, Engine::QueuePlace::Login, TestLoginFactory(behaviour));
     return behaviour;
 }
 

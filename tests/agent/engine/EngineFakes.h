@@ -168,6 +168,10 @@ private:
 // Registers a test action under name; the returned behaviour steers it.
 std::shared_ptr<Behaviour> AddAction(Engine::CActionRegistry& registry, const QString& name);
 std::shared_ptr<Behaviour> AddLoginAction(Engine::CActionRegistry& registry, const QString& name);
+// The same, registered in Facebook's queue at place, as the Facebook table registers its actions.
+std::shared_ptr<Behaviour> AddFacebookAction(
+    Engine::CActionRegistry& registry, const QString& name, Engine::QueuePlace place = Engine::QueuePlace::Settings);
+std::shared_ptr<Behaviour> AddFacebookLoginAction(Engine::CActionRegistry& registry, const QString& name);
 
 using LumiveilTest::RunUntil;
 

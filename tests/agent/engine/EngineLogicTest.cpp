@@ -5,6 +5,7 @@
 
 #include "agent/engine/EngineSettings.h"
 #include "agent/engine/EngineState.h"
+#include "agent/engine/MissingAction.h"
 
 #include "platform/messages/Messages.h"
 #include "platform/registry/Registry.h"
@@ -80,45 +81,109 @@ std::function<int(CWebAction&)> FailingStep(FakeClock& clock)
     };
 }
 
-TEST_F(EngineLogic, SettingsQueueFollowsTheNetworksOrderAndSkipsActionsNotBuilt)
+TEST_F(EngineLogic, FacebookQueuesAreDerivedFromTheRegisteredTableInEachMode)
 {
+    // Registered as a table would: out of phase order on purpose, the places sort it.
+    using Engine::QueuePlace;
+    AddFacebookLoginAction(registry, QStringLiteral("Login::CLogin"));
+    for (const auto& [name, place] : std::initializer_list<std::pair<QString, QueuePlace>> {
+             { QStringLiteral("Privacy::CLimitAudience"), QueuePlace::Settings },
+             { QStringLiteral("Login::CLoginEnd"), QueuePlace::LoginEnd },
+             { QStringLiteral("Friends::CFriends"), QueuePlace::FriendsList },
+             { QStringLiteral("Privacy::CWhoCanFollowMe"), QueuePlace::Settings },
+             { QStringLiteral("Apps::CApplications"), QueuePlace::Settings } })
+        AddFacebookAction(registry, name, place)->step = [](CWebAction&) { return 0; }; // stays current
+    AddAction(registry, QStringLiteral("Privacy::CPublicSearch")); // a factory only: queued by no table
+
     struct Case {
-        QString network;
         int review;
+        QStringList login;
+        QStringList settings;
     };
-    for (const Case& c : { Case { QStringLiteral("Facebook"), 1 }, Case { QStringLiteral("Facebook"), 0 },
-             Case { QStringLiteral("LinkedIn"), 1 }, Case { QStringLiteral("Twitter"), 0 },
-             Case { QStringLiteral("Google+"), 1 } }) {
-        Engine::CActionRegistry fresh;
-        registry = fresh;
-        const QStringList order = Engine::SettingsActionNames(c.network, c.review != 0);
-        QStringList expected;
-        for (int i = 0; i < order.size(); ++i) {
-            if (i % 3 == 2)
-                continue; // every third action is "not built yet"
-            auto behaviour = AddAction(registry, order[i]);
-            behaviour->step = [](CWebAction&) { return 0; }; // stays current
-            expected << order[i].section(QStringLiteral("::"), -1);
-        }
-        controller.network = c.network;
+    const Case cases[] = {
+        { 1, { "CLogin", "CFriends", "CLoginEnd" }, { "CLimitAudience", "CWhoCanFollowMe", "CApplications" } },
+        { 0, { "CLogin", "CLoginEnd" }, { "CFriends", "CLimitAudience", "CWhoCanFollowMe", "CApplications" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.review);
         controller.review = c.review;
+        controller.runAll = true; // an update queues every action of the order
+        view->StartLogin(User(QStringLiteral("Facebook")), c.review);
+        EXPECT_EQ(QueuedNames(), c.login);
+        view->Abort();
         view->StartSettings();
-        EXPECT_EQ(QueuedNames(), expected) << c.network.toStdString() << " review " << c.review;
+        EXPECT_EQ(QueuedNames(), c.settings);
+        view->Abort();
+        EXPECT_TRUE(registry.LoginQueue(Engine::Network::Facebook, c.review != 0).fromTable);
+    }
+    EXPECT_EQ(registry.SettingsLogNames(Engine::Network::Facebook),
+        (QStringList { "LimitAudience", "WhoCanFollowMe", "Applications" }))
+        << "--only chooses among the settings phase's actions";
+}
+
+TEST_F(EngineLogic, NetworksWithoutATableQueueTheirInterimListAndSkipActionsNotBuilt)
+{
+    for (const Engine::Network network :
+        { Engine::Network::LinkedIn, Engine::Network::Twitter, Engine::Network::GooglePlus }) {
+        const QString name = Engine::NetworkName(network);
+        registry = Engine::CActionRegistry();
+        const Engine::CQueueOrder order = registry.SettingsQueue(network, true);
+        ASSERT_FALSE(order.names.isEmpty()) << name.toStdString();
+        EXPECT_FALSE(order.fromTable);
+        QStringList expected;
+        for (int i = 0; i < order.names.size(); ++i) {
+            if (i % 3 == 2 && order.names.size() > 1)
+                continue; // every third action is "not built yet"
+            AddAction(registry, order.names[i])->step = [](CWebAction&) { return 0; };
+            expected << order.names[i].section(QStringLiteral("::"), -1);
+        }
+        controller.network = name;
+        view->StartSettings();
+        EXPECT_EQ(QueuedNames(), expected) << name.toStdString();
         view->Abort();
     }
-    EXPECT_EQ(Engine::SettingsActionNames(QStringLiteral("Facebook"), false).size(), 37);
-    EXPECT_EQ(
-        Engine::SettingsActionNames(QStringLiteral("Facebook"), false).front(), QStringLiteral("Friends::CFriends"));
-    EXPECT_EQ(Engine::SettingsActionNames(QStringLiteral("Facebook"), true).size(), 36);
+    // Facebook has no interim list: with nothing registered nothing is queued.
+    registry = Engine::CActionRegistry();
+    AddAction(registry, QStringLiteral("Privacy::CLimitAudience"));
+    EXPECT_TRUE(registry.SettingsQueue(Engine::Network::Facebook, true).names.isEmpty());
+    EXPECT_TRUE(registry.LoginQueue(Engine::Network::Facebook, true).names.isEmpty());
+}
+
+TEST_F(EngineLogic, AQueuedNameThatMakesNoActionFailsThePhaseWithItsName)
+{
+    auto before = AddFacebookAction(registry, QStringLiteral("Privacy::CLimitAudience"));
+    // In the table, but its factory makes nothing (as a line whose class cannot be built).
+    registry.Register(Engine::Network::Facebook, QStringLiteral("Apps::CBringInfo"), Engine::QueuePlace::Settings,
+        [](const Engine::CActionContext&) { return std::unique_ptr<CWebAction>(); });
+    auto after = AddFacebookAction(registry, QStringLiteral("Privacy::CPublicSearch"));
+    for (int review : { 1, 0 }) {
+        SCOPED_TRACE(review);
+        controller.events.clear();
+        log.results.clear();
+        controller.review = review;
+        phasesFinished = 0;
+        before->runs = after->runs = 0;
+        view->StartSettings();
+        ASSERT_TRUE(WaitForPhase());
+        EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:0") })
+            << "the run fails rather than leaving the action out";
+        ASSERT_EQ(log.results.size(), 2) << log.results.join(' ').toStdString();
+        EXPECT_EQ(log.results[1],
+            QStringLiteral("CBringInfo:0:") + Engine::CMissingAction::Reason(QStringLiteral("Apps::CBringInfo")));
+        EXPECT_TRUE(log.results[1].contains(QStringLiteral("Apps::CBringInfo")));
+        EXPECT_EQ(before->runs, 1);
+        EXPECT_EQ(after->runs, 0);
+        EXPECT_EQ(HostState().alive, 0);
+    }
 }
 
 TEST_F(EngineLogic, UpdateQueuesOnlyActionsWhosePropertiesDifferUnlessAllMustRun)
 {
-    auto same = AddAction(registry, QStringLiteral("Privacy::CLimitAudience"));
+    auto same = AddFacebookAction(registry, QStringLiteral("Privacy::CLimitAudience"));
     same->properties = { std::make_shared<FakeProperty>(false), std::make_shared<FakeProperty>(false) };
-    auto differs = AddAction(registry, QStringLiteral("Privacy::CWhoCanFollowMe"));
+    auto differs = AddFacebookAction(registry, QStringLiteral("Privacy::CWhoCanFollowMe"));
     differs->properties = { std::make_shared<FakeProperty>(false), std::make_shared<FakeProperty>(true) };
-    auto none = AddAction(registry, QStringLiteral("Privacy::CPublicSearch"));
+    auto none = AddFacebookAction(registry, QStringLiteral("Privacy::CPublicSearch"));
     for (auto* b : { same.get(), differs.get(), none.get() })
         b->step = [](CWebAction&) { return 0; };
 
@@ -142,9 +207,9 @@ TEST_F(EngineLogic, UpdateQueuesOnlyActionsWhosePropertiesDifferUnlessAllMustRun
 
 TEST_F(EngineLogic, LoginPhaseRunsEachActionInANewHostAndFinishes)
 {
-    AddLoginAction(registry, QStringLiteral("Login::CLogin"));
-    AddAction(registry, QStringLiteral("Friends::CFriends"));
-    AddAction(registry, QStringLiteral("Login::CLoginEnd"));
+    AddFacebookLoginAction(registry, QStringLiteral("Login::CLogin"));
+    AddFacebookAction(registry, QStringLiteral("Friends::CFriends"), Engine::QueuePlace::FriendsList);
+    AddFacebookAction(registry, QStringLiteral("Login::CLoginEnd"), Engine::QueuePlace::LoginEnd);
     view->StartLogin(User(QStringLiteral("Facebook")), 1);
     EXPECT_EQ(view->IsLoginPhase(), 1);
     ASSERT_TRUE(WaitForPhase());
@@ -162,16 +227,16 @@ TEST_F(EngineLogic, LoginPhaseRunsEachActionInANewHostAndFinishes)
 
 TEST_F(EngineLogic, UpdateLoginOfFacebookLeavesOutTheFriendsList)
 {
-    AddLoginAction(registry, QStringLiteral("Login::CLogin"))->step = [](CWebAction&) { return 0; };
-    AddAction(registry, QStringLiteral("Friends::CFriends"));
-    AddAction(registry, QStringLiteral("Login::CLoginEnd"));
+    AddFacebookLoginAction(registry, QStringLiteral("Login::CLogin"))->step = [](CWebAction&) { return 0; };
+    AddFacebookAction(registry, QStringLiteral("Friends::CFriends"), Engine::QueuePlace::FriendsList);
+    AddFacebookAction(registry, QStringLiteral("Login::CLoginEnd"), Engine::QueuePlace::LoginEnd);
     view->StartLogin(User(QStringLiteral("Facebook")), 0);
     EXPECT_EQ(QueuedNames(), (QStringList { QStringLiteral("CLogin"), QStringLiteral("CLoginEnd") }));
 }
 
 TEST_F(EngineLogic, ALoginWithNoActionFailsAtOnce)
 {
-    AddLoginAction(registry, QStringLiteral("Login::CLogin"));
+    AddFacebookLoginAction(registry, QStringLiteral("Login::CLogin"));
     EXPECT_FALSE(view->CanLogIn(QStringLiteral("MySpace")));
     EXPECT_FALSE(view->CanLogIn(QStringLiteral("LinkedIn"))) << "no LinkedIn login is registered";
     EXPECT_TRUE(view->CanLogIn(QStringLiteral("Facebook")));
@@ -180,9 +245,11 @@ TEST_F(EngineLogic, ALoginWithNoActionFailsAtOnce)
         << "a login that never ran is no success";
     EXPECT_EQ(HostState().created, 0);
     EXPECT_EQ(view->CurrentAction(), nullptr);
-    controller.network = QStringLiteral("facebook"); // names compare exactly
+    controller.network = QStringLiteral("facebook"); // names compare exactly: not Facebook
     view->StartSettings();
-    EXPECT_EQ(controller.events.size(), 2);
+    EXPECT_EQ(controller.events, (QStringList { QStringLiteral("PhaseFinished:0"), QStringLiteral("PhaseFinished:0") }))
+        << "no settings of an unknown network were read";
+    EXPECT_EQ(HostState().created, 0);
 }
 
 TEST_F(EngineLogic, StepTimeOutCountsFromTheStartOfTheStepTimerNotOfTheAction)
@@ -354,9 +421,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Retries,
 TEST_F(EngineLogic, FailedLoginEmptiesTheQueueAndFailsThePhase)
 {
     controller.unattended = true;
-    AddLoginAction(registry, QStringLiteral("Login::CLogin"))->step = FailingStep(clock);
-    auto friends = AddAction(registry, QStringLiteral("Friends::CFriends"));
-    auto end = AddAction(registry, QStringLiteral("Login::CLoginEnd"));
+    AddFacebookLoginAction(registry, QStringLiteral("Login::CLogin"))->step = FailingStep(clock);
+    auto friends = AddFacebookAction(registry, QStringLiteral("Friends::CFriends"), Engine::QueuePlace::FriendsList);
+    auto end = AddFacebookAction(registry, QStringLiteral("Login::CLoginEnd"), Engine::QueuePlace::LoginEnd);
     view->StartLogin(User(QStringLiteral("Facebook")), 1);
     ASSERT_TRUE(WaitForPhase());
     EXPECT_EQ(controller.events, QStringList { QStringLiteral("PhaseFinished:0") });
@@ -410,7 +477,7 @@ TEST_F(EngineLogic, BrowserVisibilityFollowsDebugModeAtEveryTick)
 
 TEST_F(EngineLogic, AbortDestroysEverythingAndHidesProgress)
 {
-    for (const QString& name : Engine::SettingsActionNames(QStringLiteral("LinkedIn"), true))
+    for (const QString& name : registry.SettingsQueue(Engine::Network::LinkedIn, true).names)
         AddAction(registry, name)->step = [](CWebAction&) { return 0; };
     controller.network = QStringLiteral("LinkedIn");
     view->StartSettings();

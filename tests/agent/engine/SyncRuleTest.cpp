@@ -31,10 +31,7 @@ struct Unattended final : Engine::IRunController {
 
 class SyncRule : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Platform::RegistryResetForTesting();
-    }
+    void SetUp() override { Platform::RegistryResetForTesting(); }
     void TearDown() override { Platform::RegistryResetForTesting(); }
     static void SetAutomaticTest(bool on)
     {
@@ -101,8 +98,10 @@ TEST_F(SyncRule, ReviewFillsUpdateWritesUnattendedOnlyNarrows)
             return Settings::IsViolation(Settings::EFacebookPermission(site), Settings::EFacebookPermission(policy));
         };
         steps.neverWritten = [](int value) { return value == 5 || value == 7; };
+        run.BeginSection();
         EXPECT_EQ(Mshtml::SyncProperty(run, property, steps), c.expected);
         EXPECT_EQ(written, c.expectedWrite);
+        EXPECT_EQ(run.WroteInSection(), c.expectedWrite != -1) << "the job counts exactly the writes";
         EXPECT_EQ(int(property.m_site), c.expectedSite);
         EXPECT_EQ(int(property.m_policy), c.expectedPolicy);
     }

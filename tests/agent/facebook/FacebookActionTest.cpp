@@ -4,6 +4,7 @@
 
 #include "FacebookRunner.h"
 
+#include "agent/facebook/WaitAccount.h"
 #include "agent/policy/FacebookSettings.h"
 
 #include "platform/registry/Registry.h"
@@ -160,6 +161,50 @@ TEST_F(FacebookActions, ReviewReadsTheSiteAndUpdateSavesThePolicy)
         property.SetValue(c.read);
         EXPECT_TRUE(runner->Run({ QString::fromLatin1(c.action) }, 1));
         EXPECT_EQ(property.GetValue(), c.policy) << "a review after the update reads the policy back";
+    }
+}
+
+TEST_F(FacebookActions, AnUpdateLetsASectionSaveOnlyAfterWritingIt)
+{
+    // Audience sections of both controls and the radio section, each closed after the update;
+    // in queue order.
+    const char* const actions[]
+        = { "Privacy::CWhoCanSeeYourFuturePosts", "Privacy::CWhoCanSendYouMessages", "Tagging::CWhoCanSeeTaggedPosts" };
+    QStringList names;
+    QStringList ok;
+    for (const char* action : actions) {
+        names << QString::fromLatin1(action);
+        ok << Ok(action);
+    }
+    ASSERT_TRUE(runner->PutAlice(AliceWith(
+        { { "composer", "friends" }, { "tagging", QJsonObject { { "value", "only_me" }, { "control", "popover" } } },
+            { "messagefilter", "basic" } })));
+    CFacebookSettings& settings = runner->settings;
+    struct Case {
+        const char* label;
+        int composerPolicy;
+        int settles;
+        const char* composerSaved;
+    };
+    const Case cases[] = {
+        { "the site holds the policy: nothing written, no section waits", 2, 0, "friends" },
+        { "one section written: its close alone waits", 6, 1, "only_me" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Nothing read yet, as in a new update: every action runs and reads its section.
+        settings.Reset();
+        settings.m_EWhoCanSeeYourFuturePosts.SetValue(c.composerPolicy);
+        settings.m_EWhoCanSeeTaggedPosts.SetValue(6);
+        settings.m_EWhoCanSendYouMessages.SetValue(0);
+        Facebook::ResetWaitAccount();
+        ASSERT_TRUE(runner->Run(names, 0));
+        EXPECT_EQ(runner->log.results, ok);
+        EXPECT_EQ(Facebook::WaitAccount().settles, c.settles);
+        const QJsonObject server = runner->ServerSettings();
+        EXPECT_EQ(ServerValue(server, QStringLiteral("composer")), QString::fromLatin1(c.composerSaved));
+        EXPECT_EQ(ServerValue(server, QStringLiteral("tagging")), QStringLiteral("only_me"));
+        EXPECT_EQ(ServerValue(server, QStringLiteral("messagefilter")), QStringLiteral("basic"));
     }
 }
 

@@ -138,6 +138,84 @@ TEST_F(CsvLogTest, AppNamesFromTheSiteCannotShiftColumns)
     EXPECT_EQ(session[4], QStringLiteral(",,,,,,\"FNonrequired (Games, \"\"Fun\"\" & More)\",No,Yes"));
 }
 
+// The applications action's attempts: its own switch by name, then every app entry's two
+// properties named after the app, in the entries' order.
+class CsvAppColumnsTest : public CsvLogTest {
+protected:
+    void SetUp() override
+    {
+        CsvLogTest::SetUp();
+        setDebugMode(1);
+        m_log.ResetLogSession();
+        auto& facebook = m_settings.m_facebook;
+        facebook.m_FRemoveAllNonrequired.m_policy = 1;
+        facebook.m_FRemoveAllNonrequired.m_site = 0;
+    }
+
+    Settings::CAppEntry& addApp(
+        const QString& name, Settings::EFacebookPermission policy, Settings::EFacebookPermission site, int nonRequired)
+    {
+        Settings::CAppEntry& app = m_settings.m_facebook.m_apps.emplace_back();
+        app.m_name = name;
+        app.m_ECanSee.m_policy = policy;
+        app.m_ECanSee.m_site = site;
+        app.m_FNonrequired.m_policy = 0;
+        app.m_FNonrequired.m_site = nonRequired;
+        return app;
+    }
+
+    // The lines after the session's header, separator and the attempt's own line.
+    QStringList propertyLines(const std::vector<Settings::IProperty*>& actionProperties, bool applicationsAction)
+    {
+        Reports::ActionLogRecord record;
+        record.className = QStringLiteral("CApplications");
+        record.account = QStringLiteral("bob@example.com");
+        Reports::AddActionProperties(&record, actionProperties, m_settings.m_facebook.m_apps, applicationsAction);
+        m_log.LogActionResult(record, true, QString());
+        return lines(m_log.SessionFile()).mid(3);
+    }
+};
+
+TEST_F(CsvAppColumnsTest, AReviewLogsTheEntriesItCreatedByAppName)
+{
+    // A review's action listed only its switch: the entries did not exist yet.
+    std::vector<Settings::IProperty*> listed { &m_settings.m_facebook.m_FRemoveAllNonrequired };
+    addApp(QStringLiteral("Farm Game"), Settings::FacebookPublic, Settings::FacebookPublic, 1);
+    addApp(QStringLiteral("Quiz, \"Daily\""), Settings::FacebookFriends, Settings::FacebookFriends, 0);
+    EXPECT_EQ(propertyLines(listed, true),
+        (QStringList { QStringLiteral(",,,,,,FRemoveAllNonrequired,Yes,No"),
+            QStringLiteral(",,,,,,ECanSee (Farm Game),Public,Public"),
+            QStringLiteral(",,,,,,FNonrequired (Farm Game),No,Yes"),
+            QStringLiteral(",,,,,,\"ECanSee (Quiz, \"\"Daily\"\")\",Friends,Friends"),
+            QStringLiteral(",,,,,,\"FNonrequired (Quiz, \"\"Daily\"\")\",No,No") }));
+}
+
+TEST_F(CsvAppColumnsTest, AnUpdateNamesTheListedEntriesOnceEachInsteadOfBareProperties)
+{
+    Settings::CAppEntry& farm
+        = addApp(QStringLiteral("Farm Game"), Settings::FacebookOnlyMe, Settings::FacebookPublic, 1);
+    Settings::CAppEntry& quiz = addApp(QStringLiteral("Quiz"), Settings::FacebookFriends, Settings::FacebookFriends, 0);
+    // Listed out of the entries' order and with a property twice.
+    std::vector<Settings::IProperty*> listed { &m_settings.m_facebook.m_FRemoveAllNonrequired, &quiz.m_FNonrequired,
+        &farm.m_ECanSee, &farm.m_FNonrequired, &quiz.m_ECanSee, &farm.m_ECanSee };
+    EXPECT_EQ(propertyLines(listed, false),
+        (QStringList { QStringLiteral(",,,,,,FRemoveAllNonrequired,Yes,No"),
+            QStringLiteral(",,,,,,ECanSee (Farm Game),Only Me,Public"),
+            QStringLiteral(",,,,,,FNonrequired (Farm Game),No,Yes"),
+            QStringLiteral(",,,,,,ECanSee (Quiz),Friends,Friends"),
+            QStringLiteral(",,,,,,FNonrequired (Quiz),No,No") }));
+}
+
+TEST_F(CsvAppColumnsTest, OtherActionsLogNoApps)
+{
+    addApp(QStringLiteral("Farm Game"), Settings::FacebookOnlyMe, Settings::FacebookPublic, 1);
+    auto& follow = m_settings.m_facebook.m_EWhoCanFollowMe;
+    follow.m_policy = Settings::FacebookFriends;
+    follow.m_site = Settings::FacebookPublic;
+    EXPECT_EQ(
+        propertyLines({ &follow }, false), QStringList { QStringLiteral(",,,,,,EWhoCanFollowMe,Friends,Public") });
+}
+
 TEST_F(CsvLogTest, ReportCollectorForwardsToItsLog)
 {
     setDebugMode(1);

@@ -152,7 +152,7 @@ TEST_F(CrossProcess, SocketsOfEndedProcessesAreSkippedAndRemoved)
 
 TEST_F(CrossProcess, AHungWindowDoesNotHoldTheSenderBeyondTheTimeLimit)
 {
-    Peer hung(kTrayClass, kRemoveIcon, PeerOptions { true, {}, false });
+    Peer hung(kTrayClass, kRemoveIcon, PeerOptions { true, {}, false, {} });
     Peer healthy(kTrayClass, kRemoveIcon);
     ASSERT_TRUE(hung.ready() && healthy.ready());
     QElapsedTimer elapsed;

@@ -116,12 +116,14 @@ TEST_P(LoginFormTest, FormFollowsAccountsFailedAndSimple)
         EXPECT_TRUE(error->font().bold());
     }
     // Only the full forms offer the stored accounts; the short ones are always a new account.
-    if (!full)
+    if (!full) {
         EXPECT_TRUE(dialog.IsAnotherUser());
+    }
     // Every control can be found by assistive tools.
     for (QWidget* control : dialog.findChildren<QWidget*>()) {
-        if (Look::ControlIdOf(control) != 0)
+        if (Look::ControlIdOf(control) != 0) {
             EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+        }
     }
 }
 
@@ -174,8 +176,9 @@ class StartNetworkTest : public LoginDlgTest, public ::testing::WithParamInterfa
 TEST_P(StartNetworkTest, OpensOnTheRunsLastUsedOrFirstNetwork)
 {
     const StartCase& c = GetParam();
-    if (*c.lastUsed)
+    if (*c.lastUsed) {
         ASSERT_TRUE(SetCurrentOrgName(QString::fromUtf8(c.lastUsed)));
+    }
     CLoginDlg dialog(c.failed, 0, QString::fromUtf8(c.runNetwork), QStringLiteral("x@example.org"));
 
     const QString expected = QString::fromUtf8(c.expected);

@@ -1,0 +1,1 @@
+/* The C source of the precompiled headers' owner (see PrecompiledHeaders.cmake). */
