@@ -21,6 +21,11 @@ CDispatchDriver ElementById(const CDispatchDriver& document, const QString& id)
     return document.Invoke(QStringLiteral("getElementById"), { id }).toDispatch();
 }
 
+CDispatchDriver DocumentElement(const CDispatchDriver& document)
+{
+    return document ? document.GetObject(QStringLiteral("documentElement")) : CDispatchDriver();
+}
+
 bool Settle(std::uint32_t ms)
 {
     CTickTimer settle;

@@ -14,6 +14,8 @@ namespace Mshtml {
 // readyStateValue is 4.
 bool IsElementComplete(const CDispatchDriver& element);
 CDispatchDriver ElementById(const CDispatchDriver& document, const QString& id);
+// The document's root element (html); empty without a document.
+CDispatchDriver DocumentElement(const CDispatchDriver& document);
 // Lets ms pass while dispatching the thread's messages; ends early when the engine's step
 // timer expires. False in that case.
 bool Settle(std::uint32_t ms);

@@ -1,6 +1,7 @@
 // The single-element searches. Each runs inside the page in one round trip; the script of
 // each search stands right above its C++.
 
+#include "agent/engine/ControlWaits.h"
 #include "agent/engine/HtmlHelpers.h"
 #include "agent/engine/PageScript.h"
 
@@ -14,11 +15,6 @@ CDispatchDriver RunForElement(const CDispatchDriver& node, const char* script, c
     if (!RunInPage(node, script, args, &result))
         return {};
     return result.toDispatch();
-}
-
-CDispatchDriver DocumentElement(const CDispatchDriver& document)
-{
-    return document ? document.GetObject(QStringLiteral("documentElement")) : CDispatchDriver();
 }
 
 } // namespace

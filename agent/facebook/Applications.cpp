@@ -19,6 +19,7 @@ namespace {
 using Mshtml::CDispatchDriver;
 using Mshtml::CElementList;
 using Mshtml::CHtmlHelpers;
+using Mshtml::DocumentElement;
 
 const QString kAppsPage = QStringLiteral("/settings?tab=applications");
 const QString kAppsList = QStringLiteral("app-settings-page");
@@ -28,11 +29,6 @@ const QString kYourInfoLink = QStringLiteral("/about/privacy/your-info");
 const QString kEditorAction = QStringLiteral("edit_app_settings/submit");
 const QString kEditorBox = QStringLiteral("uiboxgray bottomborder");
 const QString kRevokeLink = QStringLiteral("revoke_permission.php");
-
-CDispatchDriver DocumentElement(const CDispatchDriver& document)
-{
-    return document.GetObject(QStringLiteral("documentElement"));
-}
 
 // The newer layout's content, when it is that page (it links the account's information page).
 CDispatchDriver SettingsContent(const CDispatchDriver& document)

@@ -18,11 +18,7 @@ namespace {
 using Mshtml::CDispatchDriver;
 using Mshtml::CElementList;
 using Mshtml::CHtmlHelpers;
-
-CDispatchDriver DocumentElement(const CDispatchDriver& document)
-{
-    return document.GetObject(QStringLiteral("documentElement"));
-}
+using Mshtml::DocumentElement;
 
 CDispatchDriver ChooserDialog(const CDispatchDriver& document)
 {

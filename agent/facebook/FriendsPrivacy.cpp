@@ -13,11 +13,7 @@ namespace {
 
 using Mshtml::CDispatchDriver;
 using Mshtml::CHtmlHelpers;
-
-CDispatchDriver DocumentElement(const CDispatchDriver& document)
-{
-    return document.GetObject(QStringLiteral("documentElement"));
-}
+using Mshtml::DocumentElement;
 
 CDispatchDriver PrivacyDialog(const CDispatchDriver& document)
 {

@@ -14,17 +14,13 @@ namespace {
 
 using Mshtml::CDispatchDriver;
 using Mshtml::CHtmlHelpers;
+using Mshtml::DocumentElement;
 
 const QString kDialogLink = QStringLiteral("settings/applications/edit_personalization/");
 const QString kPageLink = QStringLiteral("personalization.php");
 const QString kPageSection = QStringLiteral("/settings?tab=applications&section=personalization");
 const QString kDialogFormAction = QStringLiteral("edit_personalization/submit");
 const QString kBoxName = QStringLiteral("instant_personalization_checkbox");
-
-CDispatchDriver DocumentElement(const CDispatchDriver& document)
-{
-    return document.GetObject(QStringLiteral("documentElement"));
-}
 
 CDispatchDriver DialogForm(const CDispatchDriver& document)
 {

@@ -7,7 +7,6 @@
 #include "agent/engine/EngineSettings.h"
 #include "agent/engine/EngineState.h"
 #include "agent/engine/RunContext.h"
-#include "agent/engine/SiteGuard.h"
 
 #include "agent/policy/FacebookSettings.h"
 

@@ -3,7 +3,7 @@
 // that need nothing), the friends' applications boxes, and instant personalization in its
 // dialog and page forms, with the unattended rule that only narrows.
 
-#include "FacebookRunner.h"
+#include "RunnerTest.h"
 
 #include "agent/app/Agent.h"
 
@@ -83,31 +83,18 @@ QStringList Ok(const QStringList& actions)
     return lines;
 }
 
-class AppsActions : public ::testing::Test {
+class AppsActions : public FacebookTest::CRunnerTest {
 protected:
-    void SetUp() override
-    {
-        Platform::RegistryResetForTesting();
-        runner = std::make_unique<CFacebookRunner>();
-        QString error;
-        ASSERT_TRUE(runner->Open(&error)) << error.toStdString();
-    }
-    void TearDown() override
-    {
-        runner.reset();
-        Platform::RegistryResetForTesting();
-    }
-
     QJsonObject Alice(const QJsonObject& apps, const QJsonArray& faults = {})
     {
         QJsonObject alice = AliceWith({}, faults);
         alice.insert(QStringLiteral("apps"), apps);
         return alice;
     }
-    // A review starts from the reset settings, as a review run does.
+    // A review: the run controller resets the settings before it reads (the app entries of an
+    // earlier run go).
     QStringList Review(const QStringList& actions)
     {
-        runner->settings.Reset();
         EXPECT_TRUE(runner->Run(actions, 1));
         return runner->log.results;
     }
@@ -150,9 +137,6 @@ protected:
             EXPECT_FALSE(apps[i].m_ECanSee.DiffersFromSite());
         }
     }
-
-    LumiveilTest::TestEnvironment env;
-    std::unique_ptr<CFacebookRunner> runner;
 };
 
 // The list layout: three apps read in page order with their audiences and FNonrequired 1 exactly

@@ -2,7 +2,7 @@
 // what the server holds, each update saves the policy so that the server and a following
 // review agree, an unattended job only narrows, and a failed attempt is retried.
 
-#include "FacebookRunner.h"
+#include "RunnerTest.h"
 
 #include "agent/facebook/WaitAccount.h"
 #include "agent/policy/FacebookSettings.h"
@@ -110,21 +110,8 @@ QString Ok(const char* action)
 }
 
 // One sandbox, one browser and one login for every case of a test.
-class FacebookActions : public ::testing::Test {
+class FacebookActions : public FacebookTest::CRunnerTest {
 protected:
-    void SetUp() override
-    {
-        Platform::RegistryResetForTesting();
-        runner = std::make_unique<CFacebookRunner>();
-        QString error;
-        ASSERT_TRUE(runner->Open(&error)) << error.toStdString();
-    }
-    void TearDown() override
-    {
-        runner.reset();
-        Platform::RegistryResetForTesting();
-    }
-
     // Seeds one setting and runs one action in review mode; the result lines.
     QStringList Review(const char* action, const QJsonObject& settings)
     {
@@ -138,9 +125,6 @@ protected:
         EXPECT_TRUE(runner->Run({ QString::fromLatin1(action) }, 0));
         return runner->log.results;
     }
-
-    LumiveilTest::TestEnvironment env;
-    std::unique_ptr<CFacebookRunner> runner;
 };
 
 TEST_F(FacebookActions, ReviewReadsTheSiteAndUpdateSavesThePolicy)

@@ -3,7 +3,7 @@
 // update changes, the friend list's privacy dialog with three selectors and with two, and the
 // friends list as the Close Friends fall-back of an audience selector reads it.
 
-#include "FacebookRunner.h"
+#include "RunnerTest.h"
 
 #include "agent/policy/FacebookSettings.h"
 
@@ -84,24 +84,7 @@ Settings::CFriendEntry* Entry(Settings::CFacebookSettings& settings, const QStri
     return nullptr;
 }
 
-class FriendsActions : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Platform::RegistryResetForTesting();
-        runner = std::make_unique<CFacebookRunner>();
-        QString error;
-        ASSERT_TRUE(runner->Open(&error)) << error.toStdString();
-    }
-    void TearDown() override
-    {
-        runner.reset();
-        Platform::RegistryResetForTesting();
-    }
-
-    LumiveilTest::TestEnvironment env;
-    std::unique_ptr<CFacebookRunner> runner;
-};
+class FriendsActions : public FacebookTest::CRunnerTest { };
 
 TEST_F(FriendsActions, AReviewReadsEveryFriendAndAnUpdateClicksOnlyTheMarksThatDiffer)
 {
@@ -193,17 +176,17 @@ TEST_F(FriendsActions, FriendListPrivacyRoundTripsWithThreeSelectorsAndWithTwo)
         (QJsonObject {
             { "friendList", "friends" }, { "following", "friends_of_friends" }, { "followers", "only_me" } }));
 
-    // A dialog without the followers' selector: that setting keeps what it held, is not written,
-    // and the other two go through as before.
+    // A dialog without the followers' selector: that setting is neither read (the review starts
+    // from the reset settings, so its site value stays unknown and its policy the stored one)
+    // nor written, and the other two go through as before.
     ASSERT_TRUE(runner->PutAlice(AliceWithFriends(
         QJsonObject { { "privacy", QJsonObject { { "friendList", "only_me" }, { "following", "public" } } } })));
-    s.m_EWhoCanSeeYourFollowers.m_site = Settings::FacebookOnlyMe;
-    s.m_EWhoCanSeeYourFollowers.m_policy = Settings::FacebookOnlyMe;
     ASSERT_TRUE(runner->Run(only, 1));
     EXPECT_EQ(runner->log.results, ok);
     EXPECT_EQ(int(s.m_EWhoCanSeeFriendList.m_site), Settings::FacebookOnlyMe);
     EXPECT_EQ(int(s.m_EWhoCanSeeStuffYouFollow.m_site), Settings::FacebookPublic);
-    EXPECT_EQ(int(s.m_EWhoCanSeeYourFollowers.m_site), Settings::FacebookOnlyMe) << "followers not read";
+    EXPECT_EQ(int(s.m_EWhoCanSeeYourFollowers.m_site), Settings::FacebookUndefined) << "followers not read";
+    EXPECT_EQ(int(s.m_EWhoCanSeeYourFollowers.m_policy), Settings::FacebookOnlyMe) << "the stored policy stays";
 
     s.m_EWhoCanSeeFriendList.m_policy = Settings::FacebookFriends;
     s.m_EWhoCanSeeStuffYouFollow.m_policy = Settings::FacebookFriends;

@@ -4,7 +4,7 @@
 // entry the profile does not show is skipped, the gender entry must be there, an unattended
 // job only hides the gender, and without a stored profile address nothing is loaded.
 
-#include "FacebookRunner.h"
+#include "RunnerTest.h"
 
 #include "agent/policy/FacebookSettings.h"
 
@@ -171,28 +171,12 @@ QString ServerAudience(const QJsonObject& profile, const char* entry, int index)
 }
 
 // One sandbox, one browser; every Run is one job with its own login.
-class ProfileAbout : public ::testing::Test {
+class ProfileAbout : public FacebookTest::CRunnerTest {
 protected:
-    void SetUp() override
-    {
-        Platform::RegistryResetForTesting();
-        runner = std::make_unique<CFacebookRunner>();
-        QString error;
-        ASSERT_TRUE(runner->Open(&error)) << error.toStdString();
-    }
-    void TearDown() override
-    {
-        runner.reset();
-        Platform::RegistryResetForTesting();
-    }
-
     QJsonObject ServerProfile() const
     {
         return runner->Sandbox().account(kAlice).value(QStringLiteral("profile")).toObject();
     }
-
-    LumiveilTest::TestEnvironment env;
-    std::unique_ptr<CFacebookRunner> runner;
 };
 
 TEST_F(ProfileAbout, EveryClassReviewsItsEntriesAndUpdateSavesThePolicy)

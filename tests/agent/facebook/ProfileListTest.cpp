@@ -9,10 +9,7 @@
 
 #include "FacebookRunner.h"
 
-#include "agent/app/Agent.h"
-
 #include "agent/policy/FacebookSettings.h"
-#include "agent/policy/Settings.h"
 
 #include "platform/registry/Registry.h"
 #include "support/TestEnvironment.h"
@@ -113,17 +110,9 @@ protected:
         runner->log.onFailure = nullptr;
     }
 
-    // Reviews the actions from undefined values. Before a review the run controller loads the
-    // stored policy into the properties, and a list's review keeps the widest of what its
-    // property holds and what the entries show; so an earlier update's policy is replaced by
-    // one that asks for nothing.
+    // Reviews the actions as a review run does: from the stored policy, reading the site.
     QStringList RunReview(const QStringList& actions)
     {
-        Settings::CSettings& all = App::CAgent::Instance().SettingsObject();
-        all.ResetAll();
-        all.m_orgName = QStringLiteral("Facebook");
-        all.m_id = QStringLiteral("100001");
-        EXPECT_TRUE(all.SavePolicy());
         EXPECT_TRUE(runner->Run(actions, 1));
         return runner->log.results;
     }
