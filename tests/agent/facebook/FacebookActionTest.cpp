@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // Readable lists in failure messages.
@@ -120,31 +121,65 @@ protected:
         EXPECT_TRUE(runner->Run({ QString::fromLatin1(action) }, 1));
         return runner->log.results;
     }
-    QStringList Update(const char* action)
-    {
-        EXPECT_TRUE(runner->Run({ QString::fromLatin1(action) }, 0));
-        return runner->log.results;
-    }
 };
+
+// The cases in rounds of distinct settings, in table order: the cases of one round run
+// together, as the actions of one job run against one account.
+std::vector<std::vector<const ActionCase*>> Rounds(const std::vector<ActionCase>& cases)
+{
+    std::vector<std::vector<const ActionCase*>> rounds;
+    for (const ActionCase& c : cases) {
+        auto free = std::find_if(rounds.begin(), rounds.end(), [&c](const std::vector<const ActionCase*>& round) {
+            return std::none_of(round.begin(), round.end(), [&c](const ActionCase* other) {
+                return QLatin1String(other->key) == QLatin1String(c.key);
+            });
+        });
+        if (free == rounds.end())
+            free = rounds.emplace(rounds.end());
+        free->push_back(&c);
+    }
+    return rounds;
+}
 
 TEST_F(FacebookActions, ReviewReadsTheSiteAndUpdateSavesThePolicy)
 {
-    for (const ActionCase& c : Cases()) {
-        SCOPED_TRACE(std::string(c.action) + " " + c.key);
-        const QString key = QString::fromLatin1(c.key);
-        IProperty& property = c.property(runner->settings);
+    for (const std::vector<const ActionCase*>& round : Rounds(Cases())) {
+        QJsonObject seeded;
+        QStringList actions;
+        for (const ActionCase* c : round) {
+            seeded.insert(QLatin1String(c->key), c->seeded);
+            actions << QString::fromLatin1(c->action);
+        }
+        ASSERT_TRUE(runner->PutAlice(AliceWith(seeded)));
+        runner->settings.Reset();
+        ASSERT_TRUE(runner->Run(actions, 1));
+        const QStringList reviewed = runner->log.results;
+        for (const ActionCase* c : round) {
+            SCOPED_TRACE(std::string(c->action) + " " + c->key);
+            IProperty& property = c->property(runner->settings);
+            EXPECT_TRUE(reviewed.contains(Ok(c->action))) << reviewed.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(property.GetValue(), c->read);
+            EXPECT_FALSE(property.DiffersFromSite());
+            property.SetValue(c->policy);
+        }
+        EXPECT_EQ(std::size_t(reviewed.size()), round.size()) << reviewed.join(QLatin1Char(' ')).toStdString();
 
-        EXPECT_EQ(Review(c.action, { { key, c.seeded } }), QStringList { Ok(c.action) });
-        EXPECT_EQ(property.GetValue(), c.read);
-        EXPECT_FALSE(property.DiffersFromSite());
+        ASSERT_TRUE(runner->Run(actions, 0));
+        const QStringList updated = runner->log.results;
+        const QJsonObject server = runner->ServerSettings();
+        for (const ActionCase* c : round) {
+            SCOPED_TRACE(std::string(c->action) + " " + c->key);
+            EXPECT_TRUE(updated.contains(Ok(c->action))) << updated.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(ServerValue(server, QLatin1String(c->key)), c->saved);
+            c->property(runner->settings).SetValue(c->read);
+        }
 
-        property.SetValue(c.policy);
-        EXPECT_EQ(Update(c.action), QStringList { Ok(c.action) });
-        EXPECT_EQ(ServerValue(runner->ServerSettings(), key), c.saved);
-
-        property.SetValue(c.read);
-        EXPECT_TRUE(runner->Run({ QString::fromLatin1(c.action) }, 1));
-        EXPECT_EQ(property.GetValue(), c.policy) << "a review after the update reads the policy back";
+        ASSERT_TRUE(runner->Run(actions, 1));
+        for (const ActionCase* c : round) {
+            SCOPED_TRACE(std::string(c->action) + " " + c->key);
+            EXPECT_EQ(c->property(runner->settings).GetValue(), c->policy)
+                << "a review after the update reads the policy back";
+        }
     }
 }
 
