@@ -65,8 +65,8 @@ bool AdminRoutes::hasToken(const httplib::Request& request) const
 
 void AdminRoutes::stall(const httplib::Request& request, httplib::Response& response)
 {
-    const bool ticketed = request.has_param("ticket")
-        && m_gate.redeemTicket(QString::fromStdString(request.get_param_value("ticket")));
+    const bool ticketed
+        = request.has_param("ticket") && m_gate.redeemTicket(QString::fromStdString(request.get_param_value("ticket")));
     if (!ticketed && !hasToken(request)) {
         failure(response, 403, QStringLiteral("the stall endpoint needs the admin token or a page's ticket"));
         return;
@@ -110,7 +110,9 @@ void AdminRoutes::handle(const httplib::Request& request, httplib::Response& res
     } else if (path == QLatin1String("state")) {
         state(request, response);
     } else if (path.startsWith(QLatin1String("accounts/"))) {
-        account(request, response, path.mid(9));
+        account(request, response, path.mid(9), StateStore::AccountList::Facebook);
+    } else if (path.startsWith(QLatin1String("googleAccounts/"))) {
+        account(request, response, path.mid(15), StateStore::AccountList::Google);
     } else if (path == QLatin1String("sessions") && method == QLatin1String("DELETE")) {
         for (Site* site : m_sites)
             site->clearSessions();
@@ -150,10 +152,11 @@ void AdminRoutes::state(const httplib::Request& request, httplib::Response& resp
     reply(response, QJsonObject { { "ok", true } });
 }
 
-void AdminRoutes::account(const httplib::Request& request, httplib::Response& response, const QString& id)
+void AdminRoutes::account(
+    const httplib::Request& request, httplib::Response& response, const QString& id, StateStore::AccountList list)
 {
     if (request.method == "GET") {
-        const std::optional<QJsonObject> found = m_store.account(id);
+        const std::optional<QJsonObject> found = m_store.account(id, list);
         if (found)
             reply(response, *found);
         else
@@ -175,7 +178,7 @@ void AdminRoutes::account(const httplib::Request& request, httplib::Response& re
         return;
     }
     QString error;
-    if (!m_store.putAccount(account, &error)) {
+    if (!m_store.putAccount(account, &error, list)) {
         failure(response, 400, error);
         return;
     }

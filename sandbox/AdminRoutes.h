@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sandbox/StateStore.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,7 +19,6 @@ namespace Sandbox {
 
 class HangGate;
 class Site;
-class StateStore;
 
 // The sandbox's own endpoints under "/__sandbox/", for tests and tools. Every local user can
 // reach 127.0.0.1, so each endpoint answers only a request that carries the admin token the
@@ -30,6 +31,8 @@ class StateStore;
 //   PUT  /__sandbox/state                  replace it (application/json)
 //   GET  /__sandbox/accounts/<id>          one account
 //   PUT  /__sandbox/accounts/<id>          insert or replace one account (application/json)
+//   GET  /__sandbox/googleAccounts/<id>    one Google account
+//   PUT  /__sandbox/googleAccounts/<id>    insert or replace one Google account
 //   DELETE /__sandbox/sessions             log every browser out
 //   POST /__sandbox/release                let every held request finish (on any host)
 //   PUT  /__sandbox/fixtures/<name>        store a page (text/html) for tests
@@ -38,8 +41,8 @@ class StateStore;
 //   GET  /__sandbox/stall                  a request held until released (the "stall" fault's
 //                                          sub-resource; a fixture's frame that keeps its page
 //                                          loading until the fixture's script is done)
-// The state, account, session and fixture-storing endpoints answer only on the loopback host names (127.0.0.1, localhost), which keeps
-// pages of the simulated sites and rebinding host names away from them.
+// The state, account, session and fixture-storing endpoints answer only on the loopback host names (127.0.0.1,
+// localhost), which keeps pages of the simulated sites and rebinding host names away from them.
 class AdminRoutes {
 public:
     // The header that carries the admin token.
@@ -55,7 +58,8 @@ private:
     void stall(const httplib::Request& request, httplib::Response& response);
     void health(httplib::Response& response) const;
     void state(const httplib::Request& request, httplib::Response& response);
-    void account(const httplib::Request& request, httplib::Response& response, const QString& id);
+    void account(
+        const httplib::Request& request, httplib::Response& response, const QString& id, StateStore::AccountList list);
     void fixture(const httplib::Request& request, httplib::Response& response, const QString& name, bool loopbackHost);
 
     StateStore& m_store;

@@ -14,22 +14,6 @@ namespace Sandbox::Facebook {
 
 namespace {
 
-std::string toStd(const char* text)
-{
-    return std::string(text);
-}
-
-QString cookieValue(const httplib::Request& request, const QString& name)
-{
-    const QString header = QString::fromStdString(request.get_header_value("Cookie"));
-    for (const QString& part : header.split(QLatin1Char(';'))) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed() == name)
-            return part.mid(eq + 1).trimmed();
-    }
-    return {};
-}
-
 const char* const kPageTemplate = R"HTML(<!DOCTYPE html>
 <html lang="{{lang}}" id="facebook" class="sandbox">
 <head>
@@ -75,14 +59,6 @@ const char* const kReprompt
 </form></div></div></div></div>
 )HTML";
 
-// Removes elements matching the selectors as soon as the parser or a script adds them, so
-// that for the page's readers they never appear.
-const char* const kMissingScript = R"HTML(<script>(function (selector) {
-var remove = function () { document.querySelectorAll(selector).forEach(function (node) { node.remove(); }); };
-new MutationObserver(remove).observe(document.documentElement, { childList: true, subtree: true });
-}({{selectors}}));</script>
-)HTML";
-
 QString envScript(const Context& context)
 {
     const QString user = context.loggedIn() ? context.accountId() : QStringLiteral("0");
@@ -99,58 +75,16 @@ QString envScript(const Context& context)
 
 Context::Context(StateStore& store, SessionTable& sessions, HangGate& gate, const httplib::Request& request,
     httplib::Response& response)
-    : store(store)
+    : SessionContext(store, gate, StateStore::AccountList::Facebook, request, response)
     , sessions(sessions)
-    , gate(gate)
-    , request(request)
-    , response(response)
 {
-    const QString token = cookieValue(request, QStringLiteral("xs"));
-    const QString user = cookieValue(request, QStringLiteral("c_user"));
+    const QString token = cookie(QStringLiteral("xs"));
+    const QString user = cookie(QStringLiteral("c_user"));
     if (token.isEmpty())
         return;
     const std::optional<Session> found = sessions.find(token);
-    if (!found || found->accountId != user)
-        return;
-    const std::optional<QJsonObject> stored = store.account(found->accountId);
-    if (!stored)
-        return;
-    session = found;
-    account = *stored;
-}
-
-QString Context::accountId() const
-{
-    return session ? session->accountId : QString();
-}
-
-QString Context::path() const
-{
-    return QString::fromStdString(request.path);
-}
-
-QString Context::target() const
-{
-    return QString::fromStdString(request.target);
-}
-
-QString Context::param(const char* name) const
-{
-    return QString::fromStdString(request.get_param_value(name));
-}
-
-QStringList Context::params(const char* name) const
-{
-    QStringList values;
-    const size_t count = request.get_param_value_count(name);
-    for (size_t i = 0; i < count; ++i)
-        values << QString::fromStdString(request.get_param_value(name, i));
-    return values;
-}
-
-bool Context::hasParam(const char* name) const
-{
-    return request.has_param(name);
+    if (found && found->accountId == user)
+        adopt(found);
 }
 
 QString Context::origin() const
@@ -173,33 +107,10 @@ QString Context::nextId()
     return QStringLiteral("u_0_%1").arg(m_nextId++);
 }
 
-void Context::reloadAccount()
-{
-    if (!session)
-        return;
-    if (const std::optional<QJsonObject> stored = store.account(session->accountId))
-        account = *stored;
-}
-
 void Context::page(const QString& title, const QString& body, const PageOptions& options)
 {
-    const QString target = this->target();
-    QString faults;
-    QStringList selectors;
-    for (const QJsonObject& fault : store.takeFaults(accountId(), FaultKind::Missing, target))
-        selectors << fault.value("selector").toString();
-    if (!selectors.isEmpty())
-        faults
-            = Html::fill(QString::fromUtf8(kMissingScript), { { "selectors", Html::jsString(selectors.join(", ")) } });
-
-    QString stall;
-    if (store.takeFault(accountId(), FaultKind::Stall, target)) {
-        // An image that never arrives: the page is parsed and shown, but its load event never
-        // comes, so a top-level document's readyState stays "interactive".
-        // The image's address carries a ticket for this one request, not the admin token.
-        stall = QStringLiteral("<img src=\"/__sandbox/stall?ticket=%1\" width=\"1\" height=\"1\" alt=\"\">\n")
-                    .arg(gate.issueTicket());
-    }
+    const QString faults = missingFaultScript(accountId());
+    const QString stall = stallImage(accountId());
 
     QString blueBar;
     if (options.chrome && loggedIn()) {
@@ -215,23 +126,7 @@ void Context::page(const QString& title, const QString& body, const PageOptions&
             { "title", Html::escape(title) }, { "env", envScript(*this) }, { "faults", faults },
             { "bodyClass", loggedIn() ? QStringLiteral("home fbx") : QStringLiteral("login_page") },
             { "bluebar", blueBar }, { "content", body }, { "reprompt", reprompt }, { "stall", stall } });
-    response.status = 200;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(html.toStdString(), "text/html; charset=utf-8");
-}
-
-void Context::redirect(const QString& location)
-{
-    response.status = 302;
-    response.set_header("Location", location.toStdString());
-    response.set_header("Cache-Control", "no-store");
-}
-
-void Context::json(const QJsonObject& reply, int status)
-{
-    response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    sendPage(html);
 }
 
 void Context::fail(int status, const QString& text)
@@ -247,12 +142,6 @@ void Context::fail(int status, const QString& text)
             .arg(Html::escape(text))
             .toStdString(),
         "text/html; charset=utf-8");
-}
-
-void Context::sendBytes(const QByteArray& bytes, const char* contentType)
-{
-    response.status = 200;
-    response.set_content(bytes.toStdString(), toStd(contentType));
 }
 
 bool Context::checkDtsg()

@@ -1,22 +1,13 @@
 #pragma once
 
 #include "sandbox/FacebookSessions.h"
+#include "sandbox/RequestContext.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
-
-namespace Sandbox {
-class HangGate;
-class StateStore;
-} // namespace Sandbox
 
 namespace Sandbox::Facebook {
 
@@ -28,40 +19,21 @@ struct PageOptions {
 // One request to the simulated Facebook: the session found from its cookies, the account of
 // that session, and the page chrome every page shares (document element id, the head script
 // with the user id, the blue bar, faults that act on pages).
-class Context {
+class Context : public SessionContext<Session> {
 public:
     Context(StateStore& store, SessionTable& sessions, HangGate& gate, const httplib::Request& request,
         httplib::Response& response);
 
-    StateStore& store;
     SessionTable& sessions;
-    HangGate& gate; // issues the tickets of the "stall" fault's image
-    const httplib::Request& request;
-    httplib::Response& response;
-
-    std::optional<Session> session; // a live session of a known account
-    QJsonObject account; // that session's account, empty without a session
 
     bool loggedIn() const { return session.has_value(); }
-    QString accountId() const;
-    QString path() const;
-    QString target() const; // path and query as requested
-    QString param(const char* name) const;
-    QStringList params(const char* name) const;
-    bool hasParam(const char* name) const;
     QString origin() const; // "http://<host>", the address the browser used
     QString label(const QString& audienceKey) const;
     QString profileUrl() const;
     QString nextId(); // element ids unique within the page ("u_0_<n>")
 
-    // Reads the session's account again after a change.
-    void reloadAccount();
-
     void page(const QString& title, const QString& body, const PageOptions& options = {});
-    void redirect(const QString& location);
-    void json(const QJsonObject& reply, int status = 200);
     void fail(int status, const QString& text);
-    void sendBytes(const QByteArray& bytes, const char* contentType);
 
     // A state-changing request must carry the session's form token; answers 403 otherwise.
     bool checkDtsg();

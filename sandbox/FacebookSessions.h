@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "sandbox/SessionMap.h"
 
-#include <map>
-#include <mutex>
-#include <optional>
+#include <QString>
 
 namespace Sandbox::Facebook {
 
@@ -17,21 +15,11 @@ struct Session {
     bool reprompt = false; // the settings pages ask for the password until it is given again
 };
 
-// Sessions live in memory only: a restarted sandbox logs every browser out, as a site would
-// after its cookies were revoked.
-class SessionTable {
+// The simulated Facebook's sessions (in memory only, see SessionMap).
+class SessionTable : public SessionMap<Session> {
 public:
+    // A new session of accountId with fresh tokens.
     Session create(const QString& accountId);
-    std::optional<Session> find(const QString& token) const;
-    void update(const Session& session);
-    void remove(const QString& token);
-    void clear();
-
-private:
-    mutable std::mutex m_mutex;
-    std::map<QString, Session> m_sessions;
 };
-
-QString randomToken(int bytes);
 
 } // namespace Sandbox::Facebook

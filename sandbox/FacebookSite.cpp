@@ -2,6 +2,7 @@
 
 #include "sandbox/FacebookChrome.h"
 #include "sandbox/FacebookPages.h"
+#include "sandbox/FaultAnswers.h"
 #include "sandbox/Faults.h"
 #include "sandbox/HangGate.h"
 #include "sandbox/Resources.h"
@@ -12,8 +13,7 @@
 
 #include <httplib.h>
 
-#include <chrono>
-#include <thread>
+#include <string>
 
 namespace Sandbox::Facebook {
 
@@ -99,18 +99,11 @@ bool allowedDuringCheckpoint(const QString& path)
 
 void serveResource(Context& context)
 {
-    static const std::pair<const char*, const char*> kTypes[] = {
-        { ".js", "application/javascript; charset=utf-8" },
-        { ".css", "text/css; charset=utf-8" },
-        { ".png", "image/png" },
-    };
     const QString name = context.path().mid(int(sizeof("/rsrc/")) - 1);
     const QByteArray bytes = builtInResource(name);
-    for (const auto& [suffix, type] : kTypes) {
-        if (!bytes.isEmpty() && name.endsWith(QLatin1String(suffix))) {
-            context.sendBytes(bytes, type);
-            return;
-        }
+    if (const char* type = resourceContentType(name); type && !bytes.isEmpty()) {
+        context.sendBytes(bytes, type);
+        return;
     }
     context.fail(404, QStringLiteral("Not found."));
 }
@@ -131,10 +124,7 @@ void FacebookSite::handle(const httplib::Request& request, httplib::Response& re
         return;
     }
     if (m_store.takeFault(context.accountId(), FaultKind::Hang, context.target())) {
-        // The page never starts: no status line until the gate opens.
-        m_gate.hold();
-        response.status = 503;
-        response.set_content("released", "text/plain");
+        answerHung(m_gate, response);
         return;
     }
     dispatch(context);
@@ -142,28 +132,15 @@ void FacebookSite::handle(const httplib::Request& request, httplib::Response& re
 
 void FacebookSite::answerSlowly(const httplib::Request& request, httplib::Response& response, int ms)
 {
-    // The status line goes out at once; the page follows after ms. Only a browser still
-    // waiting then gets it, and only then does the site act on the request.
-    response.status = 200;
-    response.set_chunked_content_provider(
-        "text/html; charset=utf-8", [this, &request, ms](size_t, httplib::DataSink& sink) {
-            for (int waited = 0; waited < ms; waited += 20) {
-                if (!sink.is_writable())
-                    return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (!sink.is_writable())
-                return false;
-            httplib::Response answer;
-            Context later(m_store, m_sessions, m_gate, request, answer);
-            dispatch(later);
-            const std::string page = "<!DOCTYPE html><html id=\"facebook\"><head><title>Saved</title></head>"
-                                     "<body><p id=\"slow_answer\">"
-                + std::to_string(answer.status) + "</p></body></html>";
-            sink.write(page.data(), page.size());
-            sink.done();
-            return true;
-        });
+    // The page that follows after ms gives the status of the site's answer.
+    Sandbox::answerSlowly(response, "text/html; charset=utf-8", ms, [this, &request] {
+        httplib::Response answer;
+        Context later(m_store, m_sessions, m_gate, request, answer);
+        dispatch(later);
+        return "<!DOCTYPE html><html id=\"facebook\"><head><title>Saved</title></head>"
+               "<body><p id=\"slow_answer\">"
+            + std::to_string(answer.status) + "</p></body></html>";
+    });
 }
 
 void FacebookSite::dispatch(Context& context)

@@ -6,7 +6,7 @@ bool isFaultKind(const QString& kind)
 {
     using namespace FaultKind;
     return kind == Hang || kind == Stall || kind == Missing || kind == Checkpoint || kind == Reprompt
-        || kind == RefusePassword || kind == Slow;
+        || kind == RefusePassword || kind == Slow || kind == Error;
 }
 
 bool validateFault(const QJsonObject& fault, QString* error)
@@ -27,6 +27,10 @@ bool validateFault(const QJsonObject& fault, QString* error)
         return fail(QStringLiteral("a \"missing\" fault needs a CSS \"selector\""));
     if (kind == FaultKind::Slow && (!fault.value("ms").isDouble() || fault.value("ms").toInt() < 1))
         return fail(QStringLiteral("a \"slow\" fault needs a positive \"ms\""));
+    if (kind == FaultKind::Error
+        && (!fault.value("status").isDouble() || fault.value("status").toInt() < 400
+            || fault.value("status").toInt() > 599))
+        return fail(QStringLiteral("an \"error\" fault needs a \"status\" from 400 to 599"));
     if (kind == FaultKind::Checkpoint) {
         const QString variant = fault.value("variant").toString(QStringLiteral("continue"));
         if (variant != "continue" && variant != "manual" && variant != "newPassword")

@@ -20,6 +20,9 @@ inline const QString RefusePassword = QStringLiteral("refusePassword"); // the l
 // "ms": the answer's page takes that long to arrive, and the site acts on the request only once
 // the whole page has gone out; a request the browser gave up meanwhile changes nothing.
 inline const QString Slow = QStringLiteral("slow");
+// "status": the request is answered with that HTTP status and nothing else happens (the Google
+// sites; a failing save, a page that errs).
+inline const QString Error = QStringLiteral("error");
 } // namespace FaultKind
 
 bool isFaultKind(const QString& kind);

@@ -1,6 +1,7 @@
 #include "sandbox/SandboxServer.h"
 
 #include "sandbox/FacebookSite.h"
+#include "sandbox/GoogleSite.h"
 #include "sandbox/Html.h"
 #include "sandbox/StateStore.h"
 
@@ -49,6 +50,11 @@ SandboxServer::SandboxServer(StateStore& store, ServerOptions options)
     , m_adminToken(newAdminToken())
     , m_server(std::make_unique<httplib::Server>())
 {
+    // Google's three sites share their sessions; they come first, as the program prints its
+    // sites in this order and readers wait for the Facebook line as the last.
+    const auto google = std::make_shared<Google::Shared>(m_store, m_gate);
+    for (const Google::Host host : { Google::Host::Accounts, Google::Host::Settings, Google::Host::Plus })
+        m_sites.push_back(std::make_unique<Google::GoogleSite>(google, host));
     m_sites.push_back(std::make_unique<Facebook::FacebookSite>(m_store, m_gate));
     std::vector<Site*> sites;
     for (const auto& site : m_sites)

@@ -1,6 +1,7 @@
 #include "sandbox/StateStore.h"
 
 #include "sandbox/Faults.h"
+#include "sandbox/GoogleModel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -34,13 +35,20 @@ bool validateFaultList(const QJsonValue& value, const QString& where, QString* e
     return true;
 }
 
+QString listKey(StateStore::AccountList list)
+{
+    return list == StateStore::AccountList::Google ? QStringLiteral("googleAccounts") : QStringLiteral("accounts");
+}
+
 } // namespace
 
 StateStore::StateStore(Normaliser normaliser)
     : m_normaliser(std::move(normaliser))
 {
     m_state["accounts"] = QJsonArray();
+    m_state["googleAccounts"] = QJsonArray();
     m_state["faults"] = QJsonArray();
+    Google::normaliseSignIn(m_state, nullptr);
 }
 
 bool StateStore::open(const QString& file, QString* error)
@@ -85,19 +93,19 @@ QJsonObject StateStore::snapshot() const
     return m_state;
 }
 
-std::optional<QJsonObject> StateStore::account(const QString& id) const
+std::optional<QJsonObject> StateStore::account(const QString& id, AccountList list) const
 {
     std::lock_guard lock(m_mutex);
-    const qsizetype index = indexOfLocked(id);
+    const qsizetype index = indexOfLocked(id, list);
     if (index < 0)
         return std::nullopt;
-    return m_state.value("accounts").toArray().at(index).toObject();
+    return m_state.value(listKey(list)).toArray().at(index).toObject();
 }
 
-std::optional<QJsonObject> StateStore::accountByEmail(const QString& email) const
+std::optional<QJsonObject> StateStore::accountByEmail(const QString& email, AccountList list) const
 {
     std::lock_guard lock(m_mutex);
-    for (const QJsonValue& value : m_state.value("accounts").toArray()) {
+    for (const QJsonValue& value : m_state.value(listKey(list)).toArray()) {
         const QJsonObject account = value.toObject();
         if (account.value("email").toString().compare(email.trimmed(), Qt::CaseInsensitive) == 0)
             return account;
@@ -105,47 +113,48 @@ std::optional<QJsonObject> StateStore::accountByEmail(const QString& email) cons
     return std::nullopt;
 }
 
-bool StateStore::putAccount(QJsonObject account, QString* error)
+bool StateStore::putAccount(QJsonObject account, QString* error, AccountList list)
 {
     std::lock_guard lock(m_mutex);
     QJsonObject state = m_state;
-    QJsonArray accounts = state.value("accounts").toArray();
-    const qsizetype index = indexOfLocked(account.value("id").toString());
+    QJsonArray accounts = state.value(listKey(list)).toArray();
+    const qsizetype index = indexOfLocked(account.value("id").toString(), list);
     if (index < 0)
         accounts.append(account);
     else
         accounts[index] = account;
-    state["accounts"] = accounts;
+    state[listKey(list)] = accounts;
     if (!normaliseLocked(state, error))
         return false;
     m_state = state;
     return persistLocked(error);
 }
 
-bool StateStore::updateAccount(const QString& id, const std::function<bool(QJsonObject&)>& change)
+bool StateStore::updateAccount(const QString& id, const std::function<bool(QJsonObject&)>& change, AccountList list)
 {
     std::lock_guard lock(m_mutex);
-    const qsizetype index = indexOfLocked(id);
+    const qsizetype index = indexOfLocked(id, list);
     if (index < 0)
         return false;
     QJsonObject state = m_state;
-    QJsonArray accounts = state.value("accounts").toArray();
+    QJsonArray accounts = state.value(listKey(list)).toArray();
     QJsonObject account = accounts.at(index).toObject();
     if (!change(account))
         return true;
     accounts[index] = account;
-    state["accounts"] = accounts;
+    state[listKey(list)] = accounts;
     if (!normaliseLocked(state, nullptr))
         return false;
     m_state = state;
     return persistLocked(nullptr);
 }
 
-std::optional<QJsonObject> StateStore::takeFault(const QString& accountId, const QString& kind, const QString& target)
+std::optional<QJsonObject> StateStore::takeFault(
+    const QString& accountId, const QString& kind, const QString& target, AccountList list)
 {
     std::lock_guard lock(m_mutex);
-    QJsonArray accounts = m_state.value("accounts").toArray();
-    const qsizetype index = accountId.isEmpty() ? -1 : indexOfLocked(accountId);
+    QJsonArray accounts = m_state.value(listKey(list)).toArray();
+    const qsizetype index = accountId.isEmpty() ? -1 : indexOfLocked(accountId, list);
     if (index >= 0) {
         QJsonObject account = accounts.at(index).toObject();
         QJsonArray faults = account.value("faults").toArray();
@@ -153,7 +162,7 @@ std::optional<QJsonObject> StateStore::takeFault(const QString& accountId, const
         if (!taken.isEmpty()) {
             account["faults"] = faults;
             accounts[index] = account;
-            m_state["accounts"] = accounts;
+            m_state[listKey(list)] = accounts;
             persistLocked(nullptr);
             return taken.first();
         }
@@ -167,19 +176,20 @@ std::optional<QJsonObject> StateStore::takeFault(const QString& accountId, const
     return taken.first();
 }
 
-QList<QJsonObject> StateStore::takeFaults(const QString& accountId, const QString& kind, const QString& target)
+QList<QJsonObject> StateStore::takeFaults(
+    const QString& accountId, const QString& kind, const QString& target, AccountList list)
 {
     std::lock_guard lock(m_mutex);
     QList<QJsonObject> all;
-    QJsonArray accounts = m_state.value("accounts").toArray();
-    const qsizetype index = accountId.isEmpty() ? -1 : indexOfLocked(accountId);
+    QJsonArray accounts = m_state.value(listKey(list)).toArray();
+    const qsizetype index = accountId.isEmpty() ? -1 : indexOfLocked(accountId, list);
     if (index >= 0) {
         QJsonObject account = accounts.at(index).toObject();
         QJsonArray faults = account.value("faults").toArray();
         all << consumeFaults(faults, kind, target, true);
         account["faults"] = faults;
         accounts[index] = account;
-        m_state["accounts"] = accounts;
+        m_state[listKey(list)] = accounts;
     }
     QJsonArray faults = m_state.value("faults").toArray();
     all << consumeFaults(faults, kind, target, true);
@@ -191,20 +201,34 @@ QList<QJsonObject> StateStore::takeFaults(const QString& accountId, const QStrin
 
 bool StateStore::normaliseLocked(QJsonObject& state, QString* error) const
 {
-    if (state.contains("accounts") && !state.value("accounts").isArray())
-        return fail(error, QStringLiteral("\"accounts\" must be an array"));
     if (!validateFaultList(state.value("faults"), QStringLiteral("state"), error))
         return false;
-    QJsonArray accounts = state.value("accounts").toArray();
+    if (!normaliseListLocked(state, AccountList::Facebook, error)
+        || !normaliseListLocked(state, AccountList::Google, error) || !Google::normaliseSignIn(state, error))
+        return false;
+    if (!state.contains("faults"))
+        state["faults"] = QJsonArray();
+    return true;
+}
+
+bool StateStore::normaliseListLocked(QJsonObject& state, AccountList list, QString* error) const
+{
+    const QString key = listKey(list);
+    if (state.contains(key) && !state.value(key).isArray())
+        return fail(error, QStringLiteral("\"%1\" must be an array").arg(key));
+    const Normaliser& normaliser = list == AccountList::Google ? Normaliser(Google::normaliseAccount) : m_normaliser;
+    // Facebook accounts keep their old names in messages; Google's say which list they are in.
+    const QString noun = list == AccountList::Google ? QStringLiteral("Google account") : QStringLiteral("account");
+    QJsonArray accounts = state.value(key).toArray();
     QStringList ids;
     QStringList emails;
     for (qsizetype i = 0; i < accounts.size(); ++i) {
+        const QString where = QStringLiteral("%1 %2").arg(noun).arg(i);
         if (!accounts.at(i).isObject())
-            return fail(error, QStringLiteral("account %1 is not an object").arg(i));
+            return fail(error, where + QStringLiteral(" is not an object"));
         QJsonObject account = accounts.at(i).toObject();
-        const QString where = QStringLiteral("account %1").arg(i);
         QString detail;
-        if (!m_normaliser(account, &detail))
+        if (!normaliser(account, &detail))
             return fail(error, where + QStringLiteral(": ") + detail);
         if (!validateFaultList(account.value("faults"), where, error))
             return false;
@@ -218,9 +242,7 @@ bool StateStore::normaliseLocked(QJsonObject& state, QString* error) const
         emails << email;
         accounts[i] = account;
     }
-    state["accounts"] = accounts;
-    if (!state.contains("faults"))
-        state["faults"] = QJsonArray();
+    state[key] = accounts;
     return true;
 }
 
@@ -240,9 +262,9 @@ bool StateStore::persistLocked(QString* error)
     return true;
 }
 
-qsizetype StateStore::indexOfLocked(const QString& id) const
+qsizetype StateStore::indexOfLocked(const QString& id, AccountList list) const
 {
-    const QJsonArray accounts = m_state.value("accounts").toArray();
+    const QJsonArray accounts = m_state.value(listKey(list)).toArray();
     for (qsizetype i = 0; i < accounts.size(); ++i) {
         if (accounts.at(i).toObject().value("id").toString() == id)
             return i;

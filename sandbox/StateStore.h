@@ -14,11 +14,19 @@ namespace Sandbox {
 // file so that a test or a person can inspect it; the HTTP threads share one store, so every
 // access goes through its lock.
 //
-// Document shape: { "accounts": [ {account}, ... ], "faults": [ {fault}, ... ] }.
-// Accounts are checked and completed with defaults by the normaliser given at construction.
+// Document shape: { "accounts": [ {account}, ... ], "googleAccounts": [ {account}, ... ],
+// "googleSignIn": {options}, "faults": [ {fault}, ... ] }.
+// Facebook accounts are checked and completed with defaults by the normaliser given at
+// construction, Google accounts by the Google model's (sandbox/GoogleModel.h).
 class StateStore {
 public:
     using Normaliser = std::function<bool(QJsonObject& account, QString* error)>;
+
+    // Which site's accounts a call means: "accounts" or "googleAccounts" of the document.
+    enum class AccountList {
+        Facebook,
+        Google,
+    };
 
     explicit StateStore(Normaliser normaliser);
 
@@ -31,29 +39,33 @@ public:
 
     QJsonObject snapshot() const;
 
-    std::optional<QJsonObject> account(const QString& id) const;
-    std::optional<QJsonObject> accountByEmail(const QString& email) const;
+    std::optional<QJsonObject> account(const QString& id, AccountList list = AccountList::Facebook) const;
+    std::optional<QJsonObject> accountByEmail(const QString& email, AccountList list = AccountList::Facebook) const;
 
     // Inserts or replaces the account with the same id (checked and normalised).
-    bool putAccount(QJsonObject account, QString* error = nullptr);
+    bool putAccount(QJsonObject account, QString* error = nullptr, AccountList list = AccountList::Facebook);
 
     // Runs change on the stored account under the lock; change returns whether it changed
     // anything, and a change is normalised and persisted. False when the account is unknown
     // or the change leaves an invalid account (the old one then stays).
-    bool updateAccount(const QString& id, const std::function<bool(QJsonObject&)>& change);
+    bool updateAccount(
+        const QString& id, const std::function<bool(QJsonObject&)>& change, AccountList list = AccountList::Facebook);
 
     // Takes the first fault of kind whose page filter matches target: the account's own
     // faults first, then the global ones. A fault with "times" is used up after that many
     // uses and then removed.
-    std::optional<QJsonObject> takeFault(const QString& accountId, const QString& kind, const QString& target);
+    std::optional<QJsonObject> takeFault(
+        const QString& accountId, const QString& kind, const QString& target, AccountList list = AccountList::Facebook);
 
     // Takes every matching fault of kind (each use counted), in the same order.
-    QList<QJsonObject> takeFaults(const QString& accountId, const QString& kind, const QString& target);
+    QList<QJsonObject> takeFaults(
+        const QString& accountId, const QString& kind, const QString& target, AccountList list = AccountList::Facebook);
 
 private:
     bool normaliseLocked(QJsonObject& state, QString* error) const;
+    bool normaliseListLocked(QJsonObject& state, AccountList list, QString* error) const;
     bool persistLocked(QString* error);
-    qsizetype indexOfLocked(const QString& id) const;
+    qsizetype indexOfLocked(const QString& id, AccountList list = AccountList::Facebook) const;
 
     Normaliser m_normaliser;
     mutable std::mutex m_mutex;

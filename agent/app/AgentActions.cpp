@@ -7,6 +7,7 @@
 #include "agent/engine/FacebookLogin.h"
 #include "agent/engine/WebAction.h"
 #include "agent/facebook/FacebookActions.h"
+#include "agent/networks/google/GoogleActions.h"
 #include "agent/policy/Settings.h"
 
 #include <optional>
@@ -23,7 +24,8 @@ void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings
     services.newPasswordDialog = newPasswordDialog;
     services.facebook = &settings.m_facebook;
     Facebook::RegisterActions(registry, settings.m_facebook, services);
-    // FIXME: the other networks' logins and actions register their tables here once they
+    Google::RegisterActions(registry, settings.m_google, services);
+    // FIXME: LinkedIn's and Twitter's logins and actions register their tables here once they
     // exist; until then their queues are the engine's interim lists, and nothing runs.
 }
 

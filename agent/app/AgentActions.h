@@ -1,7 +1,8 @@
 #pragma once
 
 // The web actions the agent can run, registered with the engine by their qualified names, each
-// network's from its own table (Facebook: agent/facebook/FacebookActions.cpp).
+// network's from its own table (Facebook: agent/facebook/FacebookActions.cpp, Google+:
+// agent/networks/google/GoogleActions.cpp).
 
 #include <QStringList>
 

@@ -12,10 +12,10 @@ bool ApplyPolicyLevel(CFacebookApp& app, Settings::CSettings& settings, int leve
         return false;
     if (!settings.LoadPreset(levels[levelIndex].presetId))
         return false;
-    settings.SavePolicy();
+    const bool saved = settings.SavePolicy();
     app.m_presetMarker = levelIndex + 1;
     app.ReviewFlag() = 0;
-    return true;
+    return saved;
 }
 
 } // namespace App

@@ -28,9 +28,7 @@ public:
     bool CanRetry() override;
 };
 
-// FIXME: Google's actions also take the mix-in of Google's own page helpers
-// (CGoogleHtmlHelpers) once the Google actions bring it.
-class CGoogleWebAction : public CWebAction { };
+// Google's base, CGoogleWebAction, lives with Google's actions (agent/networks/google).
 
 // LinkedIn's page check (its security check page) comes with the LinkedIn actions, which
 // override CheckPage here.

@@ -97,7 +97,7 @@ private:
 };
 
 // FIXME: the interim queue orders of the networks whose actions do not exist yet (LinkedIn,
-// Twitter, Google+); each goes once its network registers its table. Facebook has none.
+// Twitter); each goes once its network registers its table. Facebook and Google+ have none.
 QStringList InterimLoginActionNames(Network network);
 QStringList InterimSettingsActionNames(Network network);
 

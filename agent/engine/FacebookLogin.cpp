@@ -10,8 +10,6 @@
 
 #include "agent/policy/FacebookSettings.h"
 
-#include <QRegularExpression>
-
 namespace Login {
 
 using Mshtml::CDispatchDriver;
@@ -26,20 +24,6 @@ QString QueryPart(const QString& url)
     const QString head = hash < 0 ? url : url.left(hash);
     const qsizetype question = head.indexOf(QLatin1Char('?'));
     return question < 0 ? QString() : head.mid(question);
-}
-
-// The path of an address without scheme, host and query.
-QString PathPart(const QString& url)
-{
-    QString rest = url;
-    const qsizetype scheme = rest.indexOf(QLatin1String("://"));
-    if (scheme >= 0) {
-        rest = rest.mid(scheme + 3);
-        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-        rest = slash < 0 ? QString() : rest.mid(slash);
-    }
-    const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    return end < 0 ? rest : rest.left(end);
 }
 
 QString WithoutSlashes(QString text)
@@ -74,13 +58,9 @@ QString CheckpointNeedsPersonMessage()
 CLogin::CLogin(const CUser& user, const CLoginServices& services)
     : CWebLoginAction(user)
     , m_services(services)
+    , m_outcome(services.controller)
+    , m_dialog(services.browserDialog)
 {
-}
-
-CLogin::~CLogin()
-{
-    if (m_dialogShown && m_services.browserDialog && m_services.browserDialog->IsOpen())
-        m_services.browserDialog->Close(kIdCancel);
 }
 
 int CLogin::Run()
@@ -100,17 +80,6 @@ int CLogin::Run()
     return started;
 }
 
-void CLogin::FailLogin(const QString& reason)
-{
-    if (m_refusalReported)
-        return;
-    m_refusalReported = 1;
-    if (m_services.controller) {
-        m_services.controller->SetLoginFailure(reason);
-        m_services.controller->LoginFinished(0);
-    }
-}
-
 CWebAction* CLogin::Clone()
 {
     return new CLogin(static_cast<const CUser&>(*this), m_services);
@@ -125,7 +94,7 @@ int CLogin::LoginStep(CDispatchDriver& document, CWebAction* action)
 int CLogin::Step(CDispatchDriver& document)
 {
     if (!m_failure.isEmpty()) {
-        FailLogin(m_failure);
+        m_outcome.Failed(m_failure);
         return 0;
     }
     const CDispatchDriver root = document.GetObject(QStringLiteral("documentElement"));
@@ -140,7 +109,7 @@ int CLogin::Step(CDispatchDriver& document)
         QString home;
         QString error;
         if (!Engine::FacebookUrl(QString(), &home, &error))
-            FailLogin(error);
+            m_outcome.Failed(error);
         else if (View())
             View()->Navigate(&home);
         return 0;
@@ -173,16 +142,10 @@ int CLogin::Step(CDispatchDriver& document)
     const CDispatchDriver pass = FindByNameAttribute(form, QStringLiteral("pass"));
     if (!pass)
         return 0;
-    if (WithoutSlashes(PathPart(url)) == QLatin1String("login.php")) {
+    if (PagePath(url) == QLatin1String("login.php")) {
         // The form came back after a submit: the password was refused. Reported once; the run
         // controller ends the run.
-        if (!m_refusalReported) {
-            m_refusalReported = 1;
-            if (m_services.controller) {
-                m_services.controller->SetFailedLogin(m_id, m_email);
-                m_services.controller->LoginFinished(0);
-            }
-        }
+        m_outcome.Refused(m_id, m_email);
         return 0;
     }
     const CDispatchDriver email = FindByNameAttribute(form, QStringLiteral("email"));
@@ -190,11 +153,7 @@ int CLogin::Step(CDispatchDriver& document)
     if (email && persist) {
         PutChecked(persist, true);
         if (GetChecked(persist)) {
-            QString reason;
-            const Engine::SiteCheck check = Engine::CheckPasswordPage(View(), QStringLiteral("Facebook"), form, &reason);
-            if (check == Engine::SiteCheck::OffSite)
-                FailLogin(reason);
-            if (check != Engine::SiteCheck::OnSite)
+            if (!m_outcome.PasswordMayGo(View(), QStringLiteral("Facebook"), form))
                 return 0;
             SetValue(email, m_email);
             SetValue(pass, m_password);
@@ -212,26 +171,21 @@ int CLogin::Checkpoint(const CDispatchDriver& bar)
         Click(submit);
         return 0;
     }
-    const Engine::IRunController* controller = View() ? View()->RunController() : nullptr;
-    const bool unattended = controller && controller->IsUnattendedJob();
-    if (!m_mayShowCheckpoint || Engine::IsAutomaticTestMode() || unattended)
+    if (!m_mayShowCheckpoint || Engine::IsAutomaticTestMode() || IsUnattendedRun(View()))
         return 0; // an unattended job fails on the step time-out
-    if (!m_services.browserDialog) {
+    if (!m_dialog.Available()) {
         // A person would have to pass the check, and nothing here can show it to one: waiting
         // would only run into time-outs and new attempts for ever. The login fails at once.
-        FailLogin(CheckpointNeedsPersonMessage());
+        m_outcome.Failed(CheckpointNeedsPersonMessage());
         return 0;
     }
     // The user passes the security check in the page itself; the step waits meanwhile.
-    CTickTimer& stepTimer = Engine::State().stepTimer;
-    stepTimer.stopped = 1;
     m_mayShowCheckpoint = 0;
-    m_dialogShown = 1;
-    m_services.browserDialog->ShowModal(&CLogin::CheckpointCallback, this);
-    m_dialogShown = 0;
+    m_dialog.ShowModal(&CLogin::CheckpointCallback, this);
+    CTickTimer& stepTimer = Engine::State().stepTimer;
     if (!m_failure.isEmpty()) {
         // The dialog closed because the page asked for the new password off the site.
-        FailLogin(m_failure);
+        m_outcome.Failed(m_failure);
         return 0;
     }
     const CDispatchDriver document = View() ? View()->GetDocument() : CDispatchDriver();

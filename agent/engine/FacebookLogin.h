@@ -9,6 +9,7 @@
 
 #include "agent/engine/ActionFamilies.h"
 #include "agent/engine/LoginDialogs.h"
+#include "agent/engine/LoginParts.h"
 
 namespace Settings {
 class CFacebookSettings;
@@ -53,8 +54,6 @@ struct CLoginServices {
 class CLogin : public CWebLoginAction {
 public:
     CLogin(const CUser& user, const CLoginServices& services);
-    // Closes the browser dialog with Cancel when it is still open.
-    ~CLogin() override;
 
     // The Facebook home page with the login step.
     int Run() override;
@@ -76,15 +75,11 @@ public:
 private:
     int Step(Mshtml::CDispatchDriver& document);
     int Checkpoint(const Mshtml::CDispatchDriver& bar);
-    // Ends the login as failed with reason (SetLoginFailure, then LoginFinished(0)), once per
-    // attempt: for what no new attempt would mend.
-    void FailLogin(const QString& reason);
 
     CLoginServices m_services;
-    // The browser dialog is open on this action's behalf.
-    int m_dialogShown = 0;
-    // A refused password is reported once per attempt.
-    int m_refusalReported = 0;
+    // A refused password or a failure is reported once per attempt.
+    CLoginOutcome m_outcome;
+    CLoginDialog m_dialog;
     // Why the login must fail at its next step (the site address setting is refused, the
     // checkpoint asked for the new password off the site); empty otherwise.
     QString m_failure;

@@ -1,6 +1,7 @@
-// FIXME: the interim queue orders of LinkedIn, Twitter and Google+, whose actions do not exist
-// yet; names without an action are skipped. Each list goes once its network registers a table of
-// actions as Facebook does (agent/facebook/FacebookActions.cpp), from which its order is derived.
+// FIXME: the interim queue orders of LinkedIn and Twitter, whose actions do not exist yet; names
+// without an action are skipped. Each list goes once its network registers a table of actions as
+// Facebook and Google+ do (agent/facebook/FacebookActions.cpp, agent/networks/google/GoogleActions.cpp),
+// from which its order is derived.
 
 #include "agent/engine/ActionRegistry.h"
 
@@ -23,16 +24,6 @@ const QStringList kLinkedInSettings = {
     QStringLiteral("LinkedIn::CLinkedInWhoCanSendInvitations"),
 };
 
-const QStringList kGoogleSettings = {
-    QStringLiteral("Google::CGoogleWhoCanInteract"),
-    QStringLiteral("Google::CGoogleWhoCanHangout"),
-    QStringLiteral("Google::CGoogleNotifications"),
-    QStringLiteral("Google::CGoogleGeneral"),
-    QStringLiteral("Google::CGoogleProfile"),
-    QStringLiteral("Google::CGooglePhotos"),
-    QStringLiteral("Google::CGoogleEndorsements"),
-};
-
 } // namespace
 
 QStringList InterimLoginActionNames(Network network)
@@ -42,9 +33,8 @@ QStringList InterimLoginActionNames(Network network)
         return { QStringLiteral("LinkedIn::CLinkedInLogin") };
     case Network::Twitter:
         return { QStringLiteral("Twitter::CTwitterLogin") };
-    case Network::GooglePlus:
-        return { QStringLiteral("Google::CGoogleLogin") };
     case Network::Facebook:
+    case Network::GooglePlus:
         break;
     }
     return {};
@@ -57,9 +47,8 @@ QStringList InterimSettingsActionNames(Network network)
         return kLinkedInSettings;
     case Network::Twitter:
         return { QStringLiteral("Twitter::CTwitterPrivacy") };
-    case Network::GooglePlus:
-        return kGoogleSettings;
     case Network::Facebook:
+    case Network::GooglePlus:
         break;
     }
     return {};

@@ -1,7 +1,5 @@
 #include "agent/engine/SiteAddresses.h"
 
-#include "agent/accounts/Networks.h"
-
 #include "platform/registry/Registry.h"
 
 #include <QStringList>
@@ -11,13 +9,30 @@ namespace Engine {
 namespace {
 const QString kSitesKey = QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites");
 
-// In the order of Networks::kNames.
-const char* const kRealSites[] = {
-    "https://www.facebook.com",
-    "https://www.linkedin.com",
-    "https://twitter.com",
-    "https://plus.google.com",
+// Every site with an address setting: the four networks' (named as the networks) and the two
+// other sites Google's pages live on.
+struct CSite {
+    const char* name;
+    const char* realSite;
 };
+
+const CSite kSites[] = {
+    { "Facebook", "https://www.facebook.com" },
+    { "LinkedIn", "https://www.linkedin.com" },
+    { "Twitter", "https://twitter.com" },
+    { "Google+", "https://plus.google.com" },
+    { "Google Accounts", "https://accounts.google.com" },
+    { "Google Settings", "https://www.google.com" },
+};
+
+const CSite* FindSite(const QString& name)
+{
+    for (const CSite& site : kSites) {
+        if (name == QLatin1String(site.name))
+            return &site;
+    }
+    return nullptr;
+}
 
 QString WithoutTrailingSlashes(QString address)
 {
@@ -56,8 +71,8 @@ int PortOf(const QUrl& url)
 
 QString DefaultSiteBaseAddress(const QString& network)
 {
-    const int index = Networks::IndexOf(network);
-    return index < 0 ? QString() : QString::fromLatin1(kRealSites[index]);
+    const CSite* site = FindSite(network);
+    return site ? QString::fromLatin1(site->realSite) : QString();
 }
 
 bool IsLoopbackHost(const QString& host)
@@ -88,8 +103,8 @@ bool IsAcceptableSiteBase(const QString& address, QString* error)
 
 bool SiteBaseAddress(const QString& network, QString* address, QString* error)
 {
-    if (Networks::IndexOf(network) < 0)
-        return Fail(error, QStringLiteral("there is no site for the network \"%1\"").arg(network));
+    if (!FindSite(network))
+        return Fail(error, QStringLiteral("there is no site named \"%1\"").arg(network));
     Platform::CRegKey key;
     QString value;
     if (key.Open(Platform::HKEY_LOCAL_MACHINE, kSitesKey, Platform::KEY_READ | Platform::KEY_WOW64_64KEY)

@@ -3,9 +3,12 @@
 // The networks' base addresses (scheme and host, no path), to which every page path of the
 // networks' actions is appended, and the rule that says whether an address belongs to a site.
 //
-// Configuration: the REG_SZ value named after the network ("Facebook", "Google+", "LinkedIn",
-// "Twitter") under HKLM Software\Vantorel\Lumiveil\Sites, read at every call; without it (or
-// empty), the network's real site. Trailing slashes are dropped. The account's password is
+// Configuration: the REG_SZ value named after the site under HKLM
+// Software\Vantorel\Lumiveil\Sites, read at every call; without it (or empty), the real site.
+// The sites are the networks ("Facebook", "LinkedIn", "Twitter", "Google+": the Google+ site
+// itself) and Google's other two, "Google Accounts" (sign-in and sign-out) and "Google Settings"
+// (the account's and Google+'s settings pages). The functions below take a site's name where
+// they say network. Trailing slashes are dropped. The account's password is
 // typed into the site's pages, so a setting is used only when it is
 //   1. https with a host, or plain http with a loopback host (127.0.0.0/8, ::1, localhost,
 //      *.localhost: the sandbox, which never leaves the machine);
@@ -18,8 +21,8 @@
 
 namespace Engine {
 
-// The network's base address. False with *error (one sentence) for an unknown network or a
-// refused setting; *address is then left alone.
+// The site's base address. False with *error (one sentence) for an unknown site or a refused
+// setting; *address is then left alone.
 bool SiteBaseAddress(const QString& network, QString* address, QString* error = nullptr);
 // The real site of a network (the default of the setting); empty for an unknown name.
 QString DefaultSiteBaseAddress(const QString& network);

@@ -19,7 +19,7 @@
 #include "agent/facebook/WhoCanFollowMe.h"
 #include "agent/facebook/WhoCanSendYouMessages.h"
 
-#include "agent/engine/ActionRegistry.h"
+#include "agent/engine/ActionTable.h"
 #include "agent/engine/FacebookLogin.h"
 
 #include <memory>
@@ -30,21 +30,10 @@ namespace {
 
 using Engine::QueuePlace;
 
-// What a factory of the table may use: the run's Facebook settings, the login's services and
-// the context the engine gives (the user, in the login phase).
-struct CMakeInputs {
-    Settings::CFacebookSettings& settings;
-    const Login::CLoginServices& login;
-    const Engine::CActionContext& context;
-};
-
-using MakeAction = std::unique_ptr<CWebAction> (*)(const CMakeInputs& inputs);
+using CMakeInputs = Engine::CActionTableInputs<Settings::CFacebookSettings>;
 
 // The factory of every settings action: the class takes the Facebook settings.
-template <typename Action> std::unique_ptr<CWebAction> Make(const CMakeInputs& inputs)
-{
-    return std::make_unique<Action>(inputs.settings);
-}
+template <typename Action> constexpr auto Make = &Engine::MakeSettingsAction<Action, Settings::CFacebookSettings>;
 
 std::unique_ptr<CWebAction> MakeLogin(const CMakeInputs& inputs)
 {
@@ -58,87 +47,67 @@ std::unique_ptr<CWebAction> MakeLoginEnd(const CMakeInputs& inputs)
     return std::make_unique<Login::CLoginEnd>(inputs.login.controller);
 }
 
-// One action of the table: its qualified class name, its factory and where it runs. Its log
-// name (what the log, the reports and --only call it) is the class name without namespace
-// and leading C ("Privacy::CPublicSearch" -> "PublicSearch"), so it is not written again.
-struct CActionEntry {
-    const char* className;
-    MakeAction make;
-    QueuePlace place = QueuePlace::Settings;
-};
-
 // Every Facebook action, in queue order. To add an action: include its header above and add
 // one line where it runs,
-//     { "Apps::CApplications", &Make<Apps::CApplications> },
+//     { "Apps::CApplications", Make<Apps::CApplications> },
 // (the class's constructor takes Settings::CFacebookSettings&). A third member places an
 // action outside the settings phase: QueuePlace::FriendsList runs in the login phase in review
 // mode (between the Login and LoginEnd lines) and first in the settings phase in update mode;
 // see Engine::QueuePlace. Nothing else lists the actions: the engine's queues, the
 // registrations and lumiveilctl's --only names all come from here.
-const CActionEntry kActions[] = {
+const Engine::CActionTableEntry<Settings::CFacebookSettings> kActions[] = {
     { "Login::CLogin", &MakeLogin, QueuePlace::Login },
-    { "Friends::CFriends", &Make<Friends::CFriends>, QueuePlace::FriendsList },
+    { "Friends::CFriends", Make<Friends::CFriends>, QueuePlace::FriendsList },
     { "Login::CLoginEnd", &MakeLoginEnd, QueuePlace::LoginEnd },
-    { "Privacy::CLimitAudience", &Make<Privacy::CLimitAudience> },
-    { "Privacy::CWhoCanSeeYourFuturePosts", &Make<Privacy::CWhoCanSeeYourFuturePosts> },
-    { "Privacy::CWhoCanFollowMe", &Make<Privacy::CWhoCanFollowMe> },
-    { "Privacy::CWhoCanLookYouUpByEmail", &Make<Privacy::CWhoCanLookYouUpByEmail> },
-    { "Privacy::CWhoCanLookYouUpByPhone", &Make<Privacy::CWhoCanLookYouUpByPhone> },
-    { "Privacy::CWhoCanSendYouFriendRequests", &Make<Privacy::CWhoCanSendYouFriendRequests> },
-    { "Privacy::CWhoCanSendYouMessages", &Make<Privacy::CWhoCanSendYouMessages> },
-    { "Privacy::CPublicSearch", &Make<Privacy::CPublicSearch> },
-    { "Friends::CFriendsPrivacy", &Make<Friends::CFriendsPrivacy> },
-    { "Tagging::CWhoCanPostOnTimeline", &Make<Tagging::CWhoCanPostOnTimeline> },
-    { "Tagging::CReviewPostsFriendsTag", &Make<Tagging::CReviewPostsFriendsTag> },
-    { "Tagging::CWhoCanSeeTaggedPosts", &Make<Tagging::CWhoCanSeeTaggedPosts> },
-    { "Tagging::CWhoCanSeeOthersPosts", &Make<Tagging::CWhoCanSeeOthersPosts> },
-    { "Tagging::CAddAudienceTaggedPosts", &Make<Tagging::CAddAudienceTaggedPosts> },
-    { "Tagging::CWhoCanSeeTagSuggestions", &Make<Tagging::CWhoCanSeeTagSuggestions> },
-    { "Tagging::CReviewOthersTagsBeforeAppear", &Make<Tagging::CReviewOthersTagsBeforeAppear> },
-    { "Tagging::CWhoCanSeeThirdPartyAds", &Make<Tagging::CWhoCanSeeThirdPartyAds> },
-    { "Tagging::CPairSocialActionsWithAdsFor", &Make<Tagging::CPairSocialActionsWithAdsFor> },
-    { "Privacy::CFacebookAutoplayVideos", &Make<Privacy::CFacebookAutoplayVideos> },
-    { "Privacy::CFacebookClearSearches", &Make<Privacy::CFacebookClearSearches> },
-    { "Apps::CBringInfo", &Make<Apps::CBringInfo> },
-    { "Apps::CInstantPersonalization", &Make<Apps::CInstantPersonalization> },
-    { "Privacy::COldVersionsForMobile", &Make<Privacy::COldVersionsForMobile> },
-    { "Apps::CApplications", &Make<Apps::CApplications> },
-    { "Facebook::CFacebookBasicInfo", &Make<Facebook::CFacebookBasicInfo> },
-    { "Facebook::CFacebookContactInfo", &Make<Facebook::CFacebookContactInfo> },
-    { "Facebook::CFacebookFamily", &Make<Facebook::CFacebookFamily> },
-    { "Facebook::CFacebookRelationships", &Make<Facebook::CFacebookRelationships> },
-    { "Facebook::CFacebookWork", &Make<Facebook::CFacebookWork> },
-    { "Facebook::CFacebookCollege", &Make<Facebook::CFacebookCollege> },
-    { "Facebook::CFacebookSchool", &Make<Facebook::CFacebookSchool> },
-    { "Facebook::CFacebookSkills", &Make<Facebook::CFacebookSkills> },
-    { "Facebook::CFacebookLiving", &Make<Facebook::CFacebookLiving> },
-    { "Facebook::CFacebookMoved", &Make<Facebook::CFacebookMoved> },
-    { "Facebook::CFacebookAboutMe", &Make<Facebook::CFacebookAboutMe> },
-    { "Facebook::CFacebookQuotes", &Make<Facebook::CFacebookQuotes> },
+    { "Privacy::CLimitAudience", Make<Privacy::CLimitAudience> },
+    { "Privacy::CWhoCanSeeYourFuturePosts", Make<Privacy::CWhoCanSeeYourFuturePosts> },
+    { "Privacy::CWhoCanFollowMe", Make<Privacy::CWhoCanFollowMe> },
+    { "Privacy::CWhoCanLookYouUpByEmail", Make<Privacy::CWhoCanLookYouUpByEmail> },
+    { "Privacy::CWhoCanLookYouUpByPhone", Make<Privacy::CWhoCanLookYouUpByPhone> },
+    { "Privacy::CWhoCanSendYouFriendRequests", Make<Privacy::CWhoCanSendYouFriendRequests> },
+    { "Privacy::CWhoCanSendYouMessages", Make<Privacy::CWhoCanSendYouMessages> },
+    { "Privacy::CPublicSearch", Make<Privacy::CPublicSearch> },
+    { "Friends::CFriendsPrivacy", Make<Friends::CFriendsPrivacy> },
+    { "Tagging::CWhoCanPostOnTimeline", Make<Tagging::CWhoCanPostOnTimeline> },
+    { "Tagging::CReviewPostsFriendsTag", Make<Tagging::CReviewPostsFriendsTag> },
+    { "Tagging::CWhoCanSeeTaggedPosts", Make<Tagging::CWhoCanSeeTaggedPosts> },
+    { "Tagging::CWhoCanSeeOthersPosts", Make<Tagging::CWhoCanSeeOthersPosts> },
+    { "Tagging::CAddAudienceTaggedPosts", Make<Tagging::CAddAudienceTaggedPosts> },
+    { "Tagging::CWhoCanSeeTagSuggestions", Make<Tagging::CWhoCanSeeTagSuggestions> },
+    { "Tagging::CReviewOthersTagsBeforeAppear", Make<Tagging::CReviewOthersTagsBeforeAppear> },
+    { "Tagging::CWhoCanSeeThirdPartyAds", Make<Tagging::CWhoCanSeeThirdPartyAds> },
+    { "Tagging::CPairSocialActionsWithAdsFor", Make<Tagging::CPairSocialActionsWithAdsFor> },
+    { "Privacy::CFacebookAutoplayVideos", Make<Privacy::CFacebookAutoplayVideos> },
+    { "Privacy::CFacebookClearSearches", Make<Privacy::CFacebookClearSearches> },
+    { "Apps::CBringInfo", Make<Apps::CBringInfo> },
+    { "Apps::CInstantPersonalization", Make<Apps::CInstantPersonalization> },
+    { "Privacy::COldVersionsForMobile", Make<Privacy::COldVersionsForMobile> },
+    { "Apps::CApplications", Make<Apps::CApplications> },
+    { "Facebook::CFacebookBasicInfo", Make<Facebook::CFacebookBasicInfo> },
+    { "Facebook::CFacebookContactInfo", Make<Facebook::CFacebookContactInfo> },
+    { "Facebook::CFacebookFamily", Make<Facebook::CFacebookFamily> },
+    { "Facebook::CFacebookRelationships", Make<Facebook::CFacebookRelationships> },
+    { "Facebook::CFacebookWork", Make<Facebook::CFacebookWork> },
+    { "Facebook::CFacebookCollege", Make<Facebook::CFacebookCollege> },
+    { "Facebook::CFacebookSchool", Make<Facebook::CFacebookSchool> },
+    { "Facebook::CFacebookSkills", Make<Facebook::CFacebookSkills> },
+    { "Facebook::CFacebookLiving", Make<Facebook::CFacebookLiving> },
+    { "Facebook::CFacebookMoved", Make<Facebook::CFacebookMoved> },
+    { "Facebook::CFacebookAboutMe", Make<Facebook::CFacebookAboutMe> },
+    { "Facebook::CFacebookQuotes", Make<Facebook::CFacebookQuotes> },
 };
 
 } // namespace
 
 QStringList SectionActionNames()
 {
-    QStringList names;
-    for (const CActionEntry& entry : kActions) {
-        if (entry.place == QueuePlace::Settings)
-            names << QString::fromLatin1(entry.className);
-    }
-    return names;
+    return Engine::TableSettingsActionNames(kActions);
 }
 
 void RegisterActions(Engine::CActionRegistry& registry, Settings::CFacebookSettings& settings,
     const Login::CLoginServices& loginServices)
 {
-    for (const CActionEntry& entry : kActions) {
-        const MakeAction make = entry.make;
-        registry.Register(Engine::Network::Facebook, QString::fromLatin1(entry.className), entry.place,
-            [make, &settings, loginServices](const Engine::CActionContext& context) {
-                return make(CMakeInputs { settings, loginServices, context });
-            });
-    }
+    Engine::RegisterActionTable(registry, Engine::Network::Facebook, kActions, settings, loginServices);
 }
 
 } // namespace Facebook

@@ -18,6 +18,14 @@ QString CanonicalNetwork(const QString& name)
     return QString();
 }
 
+QString UnknownNetwork(const QString& name)
+{
+    QStringList names;
+    for (std::size_t i = 0; i < Networks::kNames.size(); ++i)
+        names << Networks::Name(i);
+    return QStringLiteral("unknown network \"%1\" (networks: %2)").arg(name, names.join(QStringLiteral(", ")));
+}
+
 int Fail(Io& io, const QString& message, int code)
 {
     io.err << "lumiveilctl: " << message << Qt::endl;

@@ -16,8 +16,11 @@ struct Io {
     int inFd = -1; // the file descriptor in reads; -1 when it reads no file
 };
 
-// The network as the product spells it ("facebook" -> "Facebook"); empty when unknown.
+// The network as the product spells it ("facebook" -> "Facebook", "google+" -> "Google+");
+// empty when unknown.
 QString CanonicalNetwork(const QString& name);
+// The error for a name CanonicalNetwork does not know, with the names it does.
+QString UnknownNetwork(const QString& name);
 
 // Prints "lumiveilctl: <message>" and returns code.
 int Fail(Io& io, const QString& message, int code);

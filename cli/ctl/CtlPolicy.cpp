@@ -59,7 +59,7 @@ int CmdPolicy(Io& io, const QStringList& argsIn)
             io, QStringLiteral("usage: policy NETWORK ID [--show | --preset LEVEL | --import FILE | --export FILE]"));
     const QString network = CanonicalNetwork(args[0]);
     if (network.isEmpty())
-        return Fail(io, QStringLiteral("unknown network \"%1\"").arg(args[0]));
+        return Fail(io, UnknownNetwork(args[0]));
     if (hasLevel || hasImport) {
         if (const int locked = CheckAdministratorLock(io); locked != kExitOk)
             return locked;
@@ -123,7 +123,7 @@ int CmdPresets(Io& io, const QStringList& argsIn)
         return Fail(io, QStringLiteral("usage: presets NETWORK [LEVEL [--export FILE]]"));
     const QString network = CanonicalNetwork(args[0]);
     if (network.isEmpty())
-        return Fail(io, QStringLiteral("unknown network \"%1\"").arg(args[0]));
+        return Fail(io, UnknownNetwork(args[0]));
 
     if (args.size() == 1) {
         for (const App::PolicyLevel& level : App::PolicyLevels(network)) {

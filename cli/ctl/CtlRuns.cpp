@@ -52,7 +52,7 @@ int CmdAdd(Io& io, const QStringList& argsIn)
         return Fail(io, QStringLiteral("usage: add NETWORK EMAIL [--preset LEVEL]"));
     const QString network = CanonicalNetwork(args[0]);
     if (network.isEmpty())
-        return Fail(io, QStringLiteral("unknown network \"%1\"").arg(args[0]));
+        return Fail(io, UnknownNetwork(args[0]));
     const QString email = args[1];
     if (email.isEmpty() || !UserRecord::IsStorable(email))
         return Fail(io, QStringLiteral("the e-mail is empty or holds a line break"));
@@ -133,7 +133,7 @@ int CmdRun(Io& io, const QStringList& argsIn, RunKind kind)
         return Fail(io, QStringLiteral("usage: %1 NETWORK ID [--only NAME,...]").arg(name));
     const QString network = CanonicalNetwork(args[0]);
     if (network.isEmpty())
-        return Fail(io, QStringLiteral("unknown network \"%1\"").arg(args[0]));
+        return Fail(io, UnknownNetwork(args[0]));
     const QString id = args[1];
 
     QStringList only;

@@ -82,7 +82,7 @@ int CCtlPrompts::ShowPolicyDialog(int* chosenPreset)
     }
     *chosenPreset = levels[m_levelIndex].presetId;
     if (!App::ApplyPolicyLevel(agent.Application(), agent.SettingsObject(), m_levelIndex)) {
-        m_error = QStringLiteral("the preset could not be applied");
+        m_error = QStringLiteral("the level's policy could not be loaded or stored");
         End();
         return App::IDCANCEL;
     }

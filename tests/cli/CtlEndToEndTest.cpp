@@ -1,7 +1,8 @@
 // lumiveilctl against the sandbox's Facebook with real headless Chromium: an account whose
 // settings are wide open is added with a preset, reviewed (violations), updated with the
 // command add prints, reviewed again (none); then a wider policy is left alone by a scan and
-// applied by an update. The site's state, the reports and the CSV logs are checked.
+// applied by an update. The site's state, the reports and the CSV logs are checked. A Google+
+// account goes through add, update, review and a scan that must widen nothing.
 
 #include "../sandbox/SandboxProcess.h"
 #include "CtlRunner.h"
@@ -14,10 +15,12 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
+#include "support/AutomaticTest.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -160,6 +163,137 @@ TEST(CtlEndToEnd, AddReviewUpdateReviewScanAgainstTheSandbox)
     Platform::RegistryResetForTesting();
 }
 
+bool AgentCanRunGooglePlus()
+{
+    Settings::CSettings settings;
+    Engine::CActionRegistry registry;
+    App::RegisterAgentActions(registry, settings);
+    return registry.Has(QStringLiteral("Google::CGoogleLogin"))
+        && registry.Has(QStringLiteral("Google::CGoogleEndorsements"));
+}
+
+// The Google+ account's settings as the sandbox's pages saved them.
+QJsonObject GoogleSettings(const SandboxTest::SandboxProcess& sandbox, const QString& id)
+{
+    for (const QJsonValue& account : sandbox.state().value(QStringLiteral("googleAccounts")).toArray()) {
+        if (account.toObject().value(QStringLiteral("id")).toString() == id)
+            return account.toObject().value(QStringLiteral("settings")).toObject();
+    }
+    return {};
+}
+
+// A setting's JSON value as readable text, for comparisons that print what they compare.
+std::string JsonText(const QJsonValue& value)
+{
+    return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// A Google+ account whose settings are wide open is added with a preset and updated with the
+// command add prints; a review then finds nothing. A wider policy after that makes the account
+// stricter than its policy, and a scan (an unattended job) widens nothing.
+TEST(CtlEndToEnd, GooglePlusAddUpdateReviewAndAScanThatWidensNothing)
+{
+    if (!AgentCanRunGooglePlus())
+        GTEST_SKIP() << "the agent has no Google+ actions yet";
+
+    LumiveilTest::TestEnvironment env;
+    Platform::RegistryResetForTesting();
+    const QString id = QStringLiteral("112233445566778899");
+    SandboxTest::SandboxProcess sandbox(QJsonDocument::fromJson(R"({"googleAccounts":[{"id":"112233445566778899",)"
+                                                                R"("email":"carol@example.com","password":"carol-pw",)"
+                                                                R"("name":"Carol Example"}]})")
+                                            .object());
+    ASSERT_TRUE(sandbox.started());
+    ASSERT_EQ(GoogleSettings(sandbox, id).value(QStringLiteral("EWhoCanSendYouNotifications")).toString(),
+        QStringLiteral("anyone"));
+    {
+        Platform::CRegKey sites;
+        ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
+            Platform::ERROR_SUCCESS);
+        for (const char* base : { "Google+", "Google Accounts", "Google Settings" }) {
+            const QString address = sandbox.SiteUrl(QLatin1String(base));
+            ASSERT_FALSE(address.isEmpty()) << base;
+            ASSERT_EQ(sites.SetStringValue(QLatin1String(base), address), Platform::ERROR_SUCCESS);
+        }
+        Platform::CRegKey product;
+        ASSERT_EQ(product.Create(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\Vantorel\\Lumiveil")),
+            Platform::ERROR_SUCCESS);
+        ASSERT_EQ(product.SetDWORDValue(QStringLiteral("DebugMode"), 1), Platform::ERROR_SUCCESS);
+    }
+    qputenv("LUMIVEIL_INSTALL_DIR", LumiveilTest::TestEnvironment::buildBinDir().toUtf8());
+    Result r = Ctl({ "register" });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+    // The login fills in the account's numeric id; nothing reaches the site yet.
+    r = Ctl({ "add", "google+", "carol@example.com", "--preset", "recommended" }, QStringLiteral("carol-pw\n"));
+    ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("added Google+ %1 (Carol Example)").arg(id))) << r.out.toStdString();
+    EXPECT_TRUE(
+        Ctl({ "accounts" }).out.contains(QStringLiteral("Google+\t%1\tCarol Example\tcarol@example.com").arg(id)));
+    EXPECT_EQ(GoogleSettings(sandbox, id).value(QStringLiteral("EWhoCanSendYouNotifications")).toString(),
+        QStringLiteral("anyone"));
+    QStringList apply
+        = r.out.section(QStringLiteral("apply it with: "), 1).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
+    ASSERT_EQ(apply.value(0), QStringLiteral("lumiveilctl")) << r.out.toStdString();
+    apply.removeFirst();
+
+    r = Ctl(apply);
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s), 0 failed, 0 with violations, 0 action(s) given up")))
+        << r.out.toStdString();
+    // The recommended level, one setting of each kind and page.
+    const QJsonObject updated = GoogleSettings(sandbox, id);
+    const struct {
+        const char* key;
+        QJsonValue value;
+    } recommended[] = {
+        { "EWhoCanSendYouNotifications", QStringLiteral("your_circles") },
+        { "EWhoCanCommentYourPosts", QStringLiteral("your_circles") },
+        { "EHangoutCircles", QStringLiteral("request") },
+        { "EHangoutEveryoneElse", QStringLiteral("request") },
+        { "FGetNotifiedHangoutRequest", true },
+        { "FEmailMentionsYouInPost", false },
+        { "FPhoneSharesWithYourCommunity", false },
+        { "FSubscriptOutside", false },
+        { "FAllowSendMessageFromProfile", true },
+        { "EWhoCanSendMessageFromProfile", QStringLiteral("your_circles") },
+        { "FAutoApproveTags", false },
+        { "FShareEndorsements", false },
+    };
+    for (const auto& setting : recommended)
+        EXPECT_EQ(JsonText(updated.value(QLatin1String(setting.key))), JsonText(setting.value)) << setting.key;
+    const QString updateReport = ReportOf(r.out);
+    EXPECT_TRUE(QFile::exists(updateReport)) << r.out.toStdString();
+
+    r = Ctl({ "review", "Google+", id });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("review finished, no violations"))) << r.out.toStdString();
+    EXPECT_EQ(ReportOf(r.out).toStdString(), "none");
+
+    // The account is now stricter than its policy: the scan narrows only, so nothing changes.
+    ASSERT_EQ(Ctl({ "policy", "Google+", id, "--preset", "unrestricted" }).code, 0);
+    r = Ctl({ "scan" });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("update (narrowing only) finished"))) << r.out.toStdString();
+    EXPECT_EQ(ReportOf(r.out).toStdString(), "none") << "nothing narrowed, nothing to report";
+    EXPECT_EQ(JsonText(GoogleSettings(sandbox, id)), JsonText(updated));
+
+    // The update's report as the notifications list reads it, and the CSV logs of both modes.
+    r = Ctl({ "reports" });
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Updating Google+ setting for Carol Example (carol@example.com)")))
+        << r.out.toStdString();
+    QFile global(QDir(Platform::CsvLogFolder()).filePath(QStringLiteral("Global.csv")));
+    ASSERT_TRUE(global.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(global.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral(",carol@example.com,apply,succeeded,GoogleWhoCanInteract,")));
+    EXPECT_TRUE(log.contains(QStringLiteral(",carol@example.com,read,succeeded,GoogleEndorsements,")));
+    EXPECT_FALSE(log.contains(QStringLiteral("carol-pw")));
+
+    Ctl({ "unregister" });
+    qunsetenv("LUMIVEIL_INSTALL_DIR");
+    Platform::RegistryResetForTesting();
+}
+
 // A person's update retries its login as long as someone could cancel it; from a shell
 // nobody can, so the command gives up after a bounded number of attempts and fails.
 TEST(CtlEndToEnd, UpdateOfASiteThatDoesNotAnswerGivesUp)
@@ -183,6 +317,9 @@ TEST(CtlEndToEnd, UpdateOfASiteThatDoesNotAnswerGivesUp)
         ASSERT_EQ(sites.SetStringValue(QStringLiteral("Facebook"), QStringLiteral("http://facebook.localhost:9")),
             Platform::ERROR_SUCCESS);
     }
+    // Every attempt ends on its page or step time-out; short ones keep the four attempts quick
+    // without changing how many are made.
+    LumiveilTest::SetAutomaticTest(true, 3000, 3000);
     qputenv("LUMIVEIL_INSTALL_DIR", LumiveilTest::TestEnvironment::buildBinDir().toUtf8());
     ASSERT_EQ(Ctl({ "register" }).code, 0);
 

@@ -5,6 +5,7 @@
 
 #include "agent/app/Agent.h"
 #include "agent/app/AgentActions.h"
+#include "agent/app/FacebookApp.h"
 #include "agent/app/PolicyLevels.h"
 #include "agent/app/RunLock.h"
 
@@ -58,6 +59,14 @@ TEST_F(CtlTest, ErrorsAreOneLineAndNonZero)
         { { "add", "Facebook", "a@example.com", "--preset", "extreme" }, "pw\n",
             "unknown level \"extreme\" for Facebook" },
         { { "add", "LinkedIn", "a@example.com", "--preset", "recommended" }, "pw\n", "unknown level \"recommended\"" },
+        { { "add", "google+", "a@example.com", "--preset", "minimum" }, "pw\n",
+            "unknown level \"minimum\" for Google+ (levels: maximum, recommended, minimal, unrestricted)" },
+        { { "add", "Google", "a@example.com" }, "pw\n",
+            "unknown network \"Google\" (networks: Facebook, LinkedIn, Twitter, Google+)" },
+        { { "review", "GOOGLE+", "112233445566778899" }, {}, "no account Google+ 112233445566778899" },
+        // Another network's action is no Google+ action.
+        { { "update", "Google+", "112233445566778899", "--only", "WhoCanFollowMe" }, {},
+            "Google+ has no settings action \"WhoCanFollowMe\"" },
         { { "policy", "Facebook", "404", "--show" }, {}, "no account Facebook 404" },
         { { "presets", "Twitter", "unrestricted" }, {}, "unknown level \"unrestricted\" for Twitter" },
         { { "reports", "--all" }, {}, "usage: reports" },
@@ -228,6 +237,49 @@ TEST(CtlActions, FacebookQueuesAndOnlyListComeFromTheTableInTheIntendedOrder)
     EXPECT_TRUE(App::SettingsActionLogNames(QStringLiteral("facebook")).isEmpty()) << "names compare exactly";
 }
 
+// The Google+ run: the login, then the seven settings actions, in both modes.
+const char* const kGoogleOrder[] = { "Google::CGoogleLogin", "Google::CGoogleWhoCanInteract",
+    "Google::CGoogleWhoCanHangout", "Google::CGoogleNotifications", "Google::CGoogleGeneral", "Google::CGoogleProfile",
+    "Google::CGooglePhotos", "Google::CGoogleEndorsements" };
+
+TEST(CtlActions, GooglePlusQueuesAndOnlyListComeFromTheTableInTheIntendedOrder)
+{
+    Settings::CSettings settings;
+    Engine::CActionRegistry registry;
+    App::RegisterAgentActions(registry, settings);
+    const Engine::Network google = Engine::Network::GooglePlus;
+    QStringList intended;
+    for (const char* name : kGoogleOrder)
+        intended << QLatin1String(name);
+
+    for (const bool review : { true, false }) {
+        SCOPED_TRACE(review ? "review" : "update");
+        const Engine::CQueueOrder login = registry.LoginQueue(google, review);
+        const Engine::CQueueOrder settingsPhase = registry.SettingsQueue(google, review);
+        EXPECT_TRUE(login.fromTable && settingsPhase.fromTable) << "Google+ registers a table of its actions";
+        EXPECT_EQ(login.names + settingsPhase.names, intended);
+    }
+    CUser user;
+    user.m_orgName = QStringLiteral("Google+");
+    user.m_email = QStringLiteral("carol@example.com");
+    for (const QString& name : intended)
+        EXPECT_NE(registry.Create(name, Engine::CActionContext { &user }), nullptr) << name.toStdString();
+
+    // What --only and the help offer, and what --only keeps of the queues.
+    const QStringList logNames { QStringLiteral("GoogleWhoCanInteract"), QStringLiteral("GoogleWhoCanHangout"),
+        QStringLiteral("GoogleNotifications"), QStringLiteral("GoogleGeneral"), QStringLiteral("GoogleProfile"),
+        QStringLiteral("GooglePhotos"), QStringLiteral("GoogleEndorsements") };
+    EXPECT_EQ(App::SettingsActionLogNames(QStringLiteral("Google+")), logNames);
+    EXPECT_EQ(App::LoginActionLogNames(QStringLiteral("Google+")), QStringList { QStringLiteral("GoogleLogin") });
+    Engine::CActionRegistry filtered;
+    App::FilterActions(
+        registry, { QStringLiteral("googleendorsements"), QStringLiteral("GoogleWhoCanHangout") }, &filtered);
+    EXPECT_EQ(filtered.SettingsQueue(google, false).names,
+        (QStringList {
+            QStringLiteral("Google::CGoogleWhoCanHangout"), QStringLiteral("Google::CGoogleEndorsements") }));
+    EXPECT_EQ(filtered.LoginQueue(google, false).names, QStringList { QStringLiteral("Google::CGoogleLogin") });
+}
+
 TEST_F(CtlTest, OnlyNarrowsTheQueueToTheNamedActionsAndKeepsTheLoginPhase)
 {
     Settings::CSettings settings;
@@ -262,6 +314,87 @@ TEST_F(CtlTest, PresetsListAndExportAsPolicyFiles)
     ASSERT_TRUE(imported.ImportPolicy(file));
     EXPECT_TRUE(imported.IsPreset(158));
     EXPECT_FALSE(imported.IsPreset(161));
+}
+
+// The levels add and policy --preset choose, on every network: each one with a preset becomes
+// the account's stored policy, as another process reads it back; a slot without one changes
+// nothing.
+TEST_F(CtlTest, EveryLevelOfEveryNetworkBecomesTheStoredPolicy)
+{
+    for (std::size_t i = 0; i < Networks::kNames.size(); ++i) {
+        const QString network = Networks::Name(i);
+        const auto levels = App::PolicyLevels(network);
+        for (int slot = 0; slot < int(levels.size()); ++slot) {
+            SCOPED_TRACE(QStringLiteral("%1 slot %2").arg(network).arg(slot).toStdString());
+            CFacebookApp app;
+            Settings::CSettings settings;
+            settings.m_orgName = network;
+            settings.m_id = QString::number(112233445566778800 + slot);
+            const bool applied = App::ApplyPolicyLevel(app, settings, slot);
+            if (levels[slot].presetId == 0) {
+                EXPECT_FALSE(applied);
+                EXPECT_FALSE(settings.HasStoredPolicy());
+                EXPECT_EQ(app.m_presetMarker, -1);
+                EXPECT_EQ(app.ReviewFlag(), 1);
+                continue;
+            }
+            ASSERT_TRUE(applied);
+            EXPECT_EQ(app.m_presetMarker, slot + 1);
+            EXPECT_EQ(app.ReviewFlag(), 0) << "the next run applies the level";
+            Settings::CSettings reader;
+            reader.m_orgName = network;
+            reader.m_id = settings.m_id;
+            ASSERT_TRUE(reader.LoadStoredPolicy());
+            reader.RevertAll();
+            for (const auto& level : levels) {
+                if (level.presetId != 0)
+                    EXPECT_EQ(reader.IsPreset(level.presetId), level.presetId == levels[slot].presetId)
+                        << level.presetId;
+            }
+        }
+    }
+
+    // A policy the registry refuses is no applied level, whatever was loaded.
+    CFacebookApp app;
+    Settings::CSettings settings;
+    settings.m_orgName = QStringLiteral("Google+");
+    settings.m_id = QStringLiteral("11\\22");
+    EXPECT_FALSE(App::ApplyPolicyLevel(app, settings, 0));
+}
+
+// A Google+ account's levels and policy, as for Facebook: listed, exported as a ".gppolicy"
+// file that imports as the level, set on the account and shown by element name.
+TEST_F(CtlTest, GooglePlusLevelsAndAccountPolicy)
+{
+    Result r = Ctl({ "presets", "google+" });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+        QStringLiteral("maximum\tMaximum Privacy\nrecommended\tRecommended Privacy\nminimal\tMinimal "
+                       "Privacy\nunrestricted\tUnrestricted\n"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("minimal.gppolicy"));
+    r = Ctl({ "presets", "Google+", "minimal", "--export", file });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    Settings::CSettings imported;
+    imported.m_orgName = QStringLiteral("Google+");
+    ASSERT_TRUE(imported.ImportPolicy(file));
+    EXPECT_TRUE(imported.IsPreset(222));
+    EXPECT_FALSE(imported.IsPreset(221));
+
+    const QString id = QStringLiteral("112233445566778899");
+    SaveAccount(QStringLiteral("Google+"), id);
+    r = Ctl({ "policy", "GOOGLE+", id, "--preset", "maximum" });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("policy of Google+ %1 set to \"maximum\"\n").arg(id));
+    r = Ctl({ "policy", "Google+", id, "--show" });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 69) << "one line per property";
+    for (const char* line : { "EWhoCanSendYouNotifications\tOnly You\n", "EHangoutEveryoneElse\tSend Request\n",
+             "FGetNotifiedHangoutRequest\tYes\n", "FAutoAwesomePhotos\tNo\n" })
+        EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line;
+    // The presets' extra element is read by no property.
+    EXPECT_FALSE(r.out.contains(QStringLiteral("FAddPages")));
 }
 
 TEST_F(CtlTest, PolicyOfAnAccount)

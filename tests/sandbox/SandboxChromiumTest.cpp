@@ -1,21 +1,15 @@
+#include "ChromiumDump.h"
 #include "SandboxProcess.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace SandboxTest;
 
 namespace {
-
-const char* const kChromium = "/usr/bin/chromium";
 
 // A page on the Facebook host that logs in, drives the settings pages in a frame the way a
 // person would (clicks), and writes what it saw into #result. The "gate" frame keeps the page
@@ -154,40 +148,11 @@ const load = (url) => new Promise((resolve) => {
 </body></html>
 )HTML";
 
-QString dumpDom(const QString& url, QString* error)
-{
-    QTemporaryDir profile;
-    QStringList args { "--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile.path(), "--dump-dom", url };
-    if (::geteuid() == 0)
-        args.prepend("--no-sandbox");
-    QProcess chromium;
-    chromium.start(QString::fromLatin1(kChromium), args);
-    if (!chromium.waitForFinished(90000)) {
-        chromium.kill();
-        chromium.waitForFinished(5000);
-        *error = QStringLiteral("chromium did not finish");
-        return {};
-    }
-    return QString::fromUtf8(chromium.readAllStandardOutput());
-}
-
-QJsonObject resultOf(const QString& dom)
-{
-    const qsizetype start = dom.indexOf(QLatin1String("<pre id=\"result\">"));
-    const qsizetype end = dom.indexOf(QLatin1String("</pre>"), start);
-    if (start < 0 || end < 0)
-        return {};
-    QString json = dom.mid(start + 17, end - start - 17);
-    json.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
-
 } // namespace
 
 TEST(SandboxChromium, PagesWorkInARealBrowserAsAPersonWouldUseThem)
 {
-    if (!QFileInfo::exists(QString::fromLatin1(kChromium)))
+    if (!hasChromium())
         GTEST_SKIP() << "no Chromium at " << kChromium;
     QJsonObject alice = aliceAccount();
     alice["settings"] = QJsonObject {
@@ -211,7 +176,7 @@ TEST(SandboxChromium, PagesWorkInARealBrowserAsAPersonWouldUseThem)
     const QString dom = dumpDom(
         QStringLiteral("http://%1/__sandbox/fixtures/drive.html?token=%2")
             .arg(QString::fromStdString(sandbox.facebookHost()), QString::fromStdString(sandbox.adminToken())),
-        &error);
+        90000, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const QJsonObject results = resultOf(dom);
     ASSERT_FALSE(results.isEmpty()) << dom.left(2000).toStdString();

@@ -57,6 +57,16 @@ QString SandboxProcess::facebookAddress() const
     return m_firstLines.section(QStringLiteral("site Facebook "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
+QString SandboxProcess::SiteUrl(const QString& siteName) const
+{
+    const QString prefix = QStringLiteral("site ") + siteName + QLatin1Char(' ');
+    for (const QString& line : m_firstLines.split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
+    }
+    return {};
+}
+
 std::unique_ptr<httplib::Client> SandboxProcess::adminClient() const
 {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", m_port);

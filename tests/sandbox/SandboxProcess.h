@@ -26,6 +26,9 @@ public:
     std::string facebookHost() const;
     // The address of its "site Facebook" line: what the agent's Sites key takes.
     QString facebookAddress() const;
+    // The address of its "site NAME ..." line ("Google Accounts", "Google Settings", "Google+",
+    // "Facebook"); empty when it printed none.
+    QString SiteUrl(const QString& siteName) const;
     // The token the admin endpoints want.
     std::string adminToken() const { return m_token; }
 

@@ -123,8 +123,7 @@ TEST_F(EngineLogic, FacebookQueuesAreDerivedFromTheRegisteredTableInEachMode)
 
 TEST_F(EngineLogic, NetworksWithoutATableQueueTheirInterimListAndSkipActionsNotBuilt)
 {
-    for (const Engine::Network network :
-        { Engine::Network::LinkedIn, Engine::Network::Twitter, Engine::Network::GooglePlus }) {
+    for (const Engine::Network network : { Engine::Network::LinkedIn, Engine::Network::Twitter }) {
         const QString name = Engine::NetworkName(network);
         registry = Engine::CActionRegistry();
         const Engine::CQueueOrder order = registry.SettingsQueue(network, true);
@@ -142,11 +141,13 @@ TEST_F(EngineLogic, NetworksWithoutATableQueueTheirInterimListAndSkipActionsNotB
         EXPECT_EQ(QueuedNames(), expected) << name.toStdString();
         view->Abort();
     }
-    // Facebook has no interim list: with nothing registered nothing is queued.
+    // Facebook and Google+ have no interim list: with nothing registered nothing is queued.
     registry = Engine::CActionRegistry();
     AddAction(registry, QStringLiteral("Privacy::CLimitAudience"));
-    EXPECT_TRUE(registry.SettingsQueue(Engine::Network::Facebook, true).names.isEmpty());
-    EXPECT_TRUE(registry.LoginQueue(Engine::Network::Facebook, true).names.isEmpty());
+    for (const Engine::Network network : { Engine::Network::Facebook, Engine::Network::GooglePlus }) {
+        EXPECT_TRUE(registry.SettingsQueue(network, true).names.isEmpty());
+        EXPECT_TRUE(registry.LoginQueue(network, true).names.isEmpty());
+    }
 }
 
 TEST_F(EngineLogic, AQueuedNameThatMakesNoActionFailsThePhaseWithItsName)

@@ -338,7 +338,7 @@ TEST_F(FacebookActions, AFailedAttemptIsRetriedInAnUnattendedJobOnly)
         { "Privacy::CWhoCanFollowMe", "div.uiPopover", "tab=followers" },
         { "Privacy::CPublicSearch", "input[name=search_filter_public]", "section=search" },
     };
-    runner->SetAutomaticTest(true, 20000, 10000);
+    runner->SetAutomaticTest(true, 20000, 5000);
     for (const bool unattended : { true, false }) {
         runner->unattended = unattended;
         for (const Fault& f : faults) {

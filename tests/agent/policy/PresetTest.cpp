@@ -1,10 +1,14 @@
 #include "agent/policy/PolicyDocument.h"
+#include "agent/policy/PresetLevels.h"
 #include "agent/policy/Settings.h"
 #include "agent/resources/AgentResources.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <array>
+#include <vector>
 
 using namespace Settings;
 
@@ -64,6 +68,91 @@ TEST(Presets, EveryPresetHoldsEachElementOfItsNetworkOnceWithARecognisedValue)
             EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " missing";
         const bool google = QLatin1String(preset.network) == QLatin1String("Google+");
         EXPECT_EQ(seen.size(), static_cast<qsizetype>(settings->Properties().size()) + (google ? 1 : 0));
+    }
+}
+
+namespace {
+
+// The Google+ levels as rows of one pattern each: the element's text at the levels 220, 221,
+// 222 and 223, and every element with that pattern.
+struct LevelPattern {
+    std::array<const char*, 4> texts;
+    std::vector<const char*> elements;
+};
+
+const LevelPattern kGooglePatterns[] = {
+    { { "Only You", "Your Circles", "Extended Circles", "Anyone" },
+        { "EWhoCanSendYouNotifications", "EWhoCanCommentYourPosts", "EWhoCanSendMessageFromProfile" } },
+    { { "Send Request", "Send Request", "Send Request", "Hangout With You" },
+        { "EHangoutCircles", "EHangoutEveryoneElse" } },
+    { { "Yes", "Yes", "Yes", "Yes" }, { "FGetNotifiedHangoutRequest" } },
+    { { "No", "No", "Yes", "Yes" },
+        { "FEmailMentionsYouInPost", "FEmailSharesPostWithYou", "FEmailSharesPostFromYourCircle",
+            "FEmailCommentsYourPost", "FEmailCommentsPostYouCommented", "FEmailSharesYourContent",
+            "FEmailAddsYouToCircle", "FEmailSuggestsTotAddToYorCircles", "FEmailMyContactJoinsGplus",
+            "FEmailTagsYouInPhoto", "FEmailTagsYourPhoto", "FEmailStartsHangoutWithYou", "FEmailTakesActionOnYourEvent",
+            "FPhoneMentionsYouInPost", "FPhoneSharesPostWithYou", "FPhoneSharesPostFromYourCircle",
+            "FPhoneCommentsYourPost", "FPhoneCommentsPostYouCommented", "FPhoneSharesYourContent",
+            "FPhoneAddsYouToCircle", "FPhoneSuggestsTotAddToYorCircles", "FPhoneMyContactJoinsGplus",
+            "FPhoneTagsYouInPhoto", "FPhoneTagsYourPhoto", "FPhoneStartsHangoutWithYou", "FPhoneTakesActionOnYourEvent",
+            "FShareEndorsements", "FSubscriptFriends", "FSubscriptOutside", "FAddPages", "FChangePresentation",
+            "FAddHashtags", "FLocationSharing", "FShowCommuntiesPosts", "FShowInSearchResults",
+            "FShowProfileTabsPhotos", "FShowProfileTabsPlusOne", "FShowPhotosGeoLocation", "FAllowDownloadPhotos",
+            "FFindMyFaceOnPhotos", "FAutoApproveTags" } },
+    { { "No", "No", "No", "Yes" },
+        { "FEmailSuggestsProfilePhoto", "FEmailSharesPhotoWithYou", "FEmailCommentsPhotoYouTaged",
+            "FEmailInvitesYouToVideo", "FEmailInvitesYouToEvent", "FEmailRemindsAboutEvent",
+            "FEmailInvitesYouToManagePages", "FEmailInvitesYouToCommunity", "FEmailSharesWithYourCommunity",
+            "FPhoneSuggestsProfilePhoto", "FPhoneSharesPhotoWithYou", "FPhoneCommentsPhotoYouTaged",
+            "FPhoneInvitesYouToVideo", "FPhoneInvitesYouToEvent", "FPhoneRemindsAboutEvent",
+            "FPhoneInvitesYouToManagePages", "FPhoneInvitesYouToCommunity", "FPhoneSharesWithYourCommunity",
+            "FShowProfileTabsVideos", "FShowProfileTabsReviews", "FShowDrivePhotos", "FAutoAwesomePhotos" } },
+    { { "No", "Yes", "Yes", "Yes" }, { "FAllowSendMessageFromProfile" } },
+};
+
+} // namespace
+
+TEST(Presets, EveryGooglePlusPropertyHasItsValueAtEveryLevel)
+{
+    // Each of the network's properties has exactly one row; "FAddPages" is carried by the
+    // presets and read by no property.
+    CGoogleSettings google;
+    QSet<QString> rowed;
+    for (const LevelPattern& pattern : kGooglePatterns) {
+        for (const char* element : pattern.elements) {
+            EXPECT_FALSE(rowed.contains(QLatin1String(element))) << element << " in two rows";
+            rowed.insert(QLatin1String(element));
+        }
+    }
+    EXPECT_EQ(rowed.size(), 70);
+    for (const auto& [name, property] : google.Properties())
+        EXPECT_TRUE(rowed.contains(name)) << name.toStdString() << " has no row";
+    EXPECT_EQ(google.Properties().size(), 69u);
+
+    const auto levels = PolicyLevels(QStringLiteral("Google+"));
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const int presetId = levels[level].presetId;
+        SCOPED_TRACE(presetId);
+        ASSERT_EQ(presetId, 220 + int(level));
+        CSettings settings;
+        settings.m_orgName = QStringLiteral("Google+");
+        ASSERT_TRUE(settings.LoadPreset(presetId));
+        QByteArray bytes;
+        ASSERT_TRUE(AgentResources::Load(AgentResources::PolicyPresetPath(presetId), &bytes));
+        for (const LevelPattern& pattern : kGooglePatterns) {
+            const QString text = QString::fromLatin1(pattern.texts[level]);
+            for (const char* element : pattern.elements) {
+                const QString name = QString::fromLatin1(element);
+                if (const IProperty* property = settings.m_google.Find(name)) {
+                    EXPECT_EQ(property->PolicyText(), text) << element;
+                } else {
+                    EXPECT_TRUE(bytes.contains(QStringLiteral("<%1>%2</%1>").arg(name, text).toLatin1())) << element;
+                }
+            }
+        }
+        // The level is itself and none of the others.
+        for (const auto& other : levels)
+            EXPECT_EQ(settings.IsPreset(other.presetId), other.presetId == presetId) << other.presetId;
     }
 }
 

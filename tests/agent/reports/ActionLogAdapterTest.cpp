@@ -98,4 +98,34 @@ TEST_F(ActionLogAdapterTest, OtherActionsLogTheirOwnPropertiesOnly)
     EXPECT_EQ(lines[1], QStringLiteral(",,,,,,FBio,No,Yes"));
 }
 
+TEST_F(ActionLogAdapterTest, AGooglePlusActionLogsItsPropertiesInItsOrderAndNoFacebookApps)
+{
+    // The hangout action as an update leaves it: the policy written, the site's old values.
+    auto& google = m_settings.m_google;
+    m_settings.m_orgName = QStringLiteral("Google+");
+    CNamedAction hangout(QStringLiteral("CGoogleWhoCanHangout"));
+    google.m_EHangoutCircles.m_policy = Settings::HangoutSendRequest;
+    google.m_EHangoutCircles.m_site = Settings::HangoutWithYou;
+    google.m_EHangoutEveryoneElse.m_policy = Settings::HangoutIgnore;
+    google.m_EHangoutEveryoneElse.m_site = Settings::HangoutUndefined; // the dialog had no such row
+    google.m_FGetNotifiedHangoutRequest.m_policy = 1;
+    google.m_FGetNotifiedHangoutRequest.m_site = 0;
+    hangout.m_properties
+        = { &google.m_EHangoutCircles, &google.m_EHangoutEveryoneElse, &google.m_FGetNotifiedHangoutRequest };
+    m_adapter.LogActionResult(hangout, true, QString());
+    // A failed attempt names the action only.
+    m_adapter.LogActionResult(hangout, false, QStringLiteral("loading"));
+
+    const QStringList lines = sessionLines();
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(",bob@example.com,apply,succeeded,GoogleWhoCanHangout,")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1, 3),
+        (QStringList { QStringLiteral(",,,,,,EHangoutCircles,Send Request,Hangout With You"),
+            QStringLiteral(",,,,,,EHangoutEveryoneElse,Ignore,"),
+            QStringLiteral(",,,,,,FGetNotifiedHangoutRequest,Yes,No") }));
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(",apply,failed(loading),GoogleWhoCanHangout,")))
+        << lines[4].toStdString();
+}
+
 } // namespace

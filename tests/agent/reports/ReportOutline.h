@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <ostream>
 #include <vector>
 
 namespace ReportTest {
@@ -20,6 +21,13 @@ struct ReportLine {
 
     bool operator==(const ReportLine&) const = default;
 };
+
+// How a failed comparison shows a line.
+inline void PrintTo(const ReportLine& line, std::ostream* os)
+{
+    *os << (line.page + u'/' + line.group + u'/' + line.label + u' ' + line.siteText + u' ' + line.policyText)
+               .toStdString();
+}
 
 inline QString UnescapeHtml(QString text)
 {
