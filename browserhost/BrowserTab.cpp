@@ -284,6 +284,15 @@ bool CBrowserTab::DispatchMouse(const QString& type, int x, int y)
             { QStringLiteral("clickCount"), 1 } });
 }
 
+bool CBrowserTab::DispatchCharacter(const QString& text)
+{
+    // "char" is the browser's own character event: the page gets a trusted keypress and the
+    // focused field the text, as from a keyboard.
+    return call(QStringLiteral("Input.dispatchKeyEvent"),
+        { { QStringLiteral("type"), QStringLiteral("char") }, { QStringLiteral("text"), text },
+            { QStringLiteral("unmodifiedText"), text } });
+}
+
 void CBrowserTab::Close()
 {
     if (!m_cdp->IsClosed() && !m_target.isEmpty())

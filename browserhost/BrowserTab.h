@@ -62,6 +62,8 @@ public:
     // A real mouse event at client (viewport) coordinates: "mousePressed", "mouseReleased"
     // or "mouseMoved".
     bool DispatchMouse(const QString& type, int x, int y);
+    // A real character key press carrying text (one character) for the focused element.
+    bool DispatchCharacter(const QString& text);
 
     // Empties the page (the host's last act) and closes the tab.
     void Close();

@@ -23,6 +23,10 @@
 //   lumiveilMouse(htmlWindow, type, x, y): a real mouse event in the host's page through the
 //     browser's input pipeline, at client coordinates; type is "down", "up" or "move";
 //     htmlWindow must be the host's GetHtmlWindow handle (E_INVALIDARG otherwise).
+//   lumiveilKey(htmlWindow, text): a real character key press (what a window's character
+//     message is) for the element of the host's page that has the keyboard focus, through the
+//     browser's input pipeline; text is one character (one code point). For fields whose page
+//     ignores values set by script. htmlWindow as for lumiveilMouse.
 
 #include "platform/com/Dispatch.h"
 
@@ -30,7 +34,9 @@ namespace BrowserHost {
 
 inline constexpr Platform::Com::DISPID DISPID_LV_CALLFUNCTION = 0x4C560001;
 inline constexpr Platform::Com::DISPID DISPID_LV_MOUSE = 0x4C560002;
+inline constexpr Platform::Com::DISPID DISPID_LV_KEY = 0x4C560003;
 inline constexpr const char* kCallFunctionName = "lumiveilCallFunction";
 inline constexpr const char* kMouseName = "lumiveilMouse";
+inline constexpr const char* kKeyName = "lumiveilKey";
 
 } // namespace BrowserHost

@@ -80,6 +80,10 @@ HRESULT CDomObject::GetIDsOfNames(const QString& name, DISPID* id)
         *id = DISPID_LV_MOUSE;
         return S_OK;
     }
+    if (name == QLatin1String(kKeyName)) {
+        *id = DISPID_LV_KEY;
+        return S_OK;
+    }
     // Whether the page object has the member is known only when it is used: the page can add
     // and remove members at any time.
     *id = m_context->IdOf(name);
@@ -90,6 +94,8 @@ HRESULT CDomObject::Invoke(DISPID id, WORD flags, const QList<CVariant>& args, C
 {
     if (id == DISPID_LV_MOUSE)
         return mouse(args);
+    if (id == DISPID_LV_KEY)
+        return key(args);
     QJsonArray jsArgs;
     QString function;
     if (id == DISPID_LV_CALLFUNCTION) {
@@ -256,6 +262,19 @@ HRESULT CDomObject::mouse(const QList<CVariant>& args)
     else
         return E_INVALIDARG;
     return m_context->Tab().DispatchMouse(type, int(args[2].toInt()), int(args[3].toInt())) ? S_OK : E_FAIL;
+}
+
+HRESULT CDomObject::key(const QList<CVariant>& args)
+{
+    if (args.size() != 2)
+        return DISP_E_BADPARAMCOUNT;
+    if (args[0].toInt() != m_context->HtmlWindow() || m_context->HtmlWindow() == 0)
+        return E_INVALIDARG;
+    // One character per message, as a window's character message carries one.
+    const QString text = args[1].toString();
+    if (text.isEmpty() || text.toUcs4().size() != 1)
+        return E_INVALIDARG;
+    return m_context->Tab().DispatchCharacter(text) ? S_OK : E_FAIL;
 }
 
 } // namespace BrowserHost

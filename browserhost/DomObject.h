@@ -53,6 +53,7 @@ private:
     Platform::Com::HRESULT callInPage(
         const QString& function, const QJsonArray& args, bool listResult, Platform::Com::CVariant* result);
     Platform::Com::HRESULT mouse(const QList<Platform::Com::CVariant>& args);
+    Platform::Com::HRESULT key(const QList<Platform::Com::CVariant>& args);
     bool toArgument(const Platform::Com::CVariant& value, QJsonObject* argument) const;
     bool fromRemote(const QJsonObject& remote, bool expandArrays, Platform::Com::CVariant* value);
 

@@ -52,6 +52,7 @@ inline constexpr AllowedCommand kAllowedCommands[] = {
     { "Runtime.getProperties", CommandScope::OwnSession },
     { "Runtime.releaseObject", CommandScope::OwnSession },
     { "Input.dispatchMouseEvent", CommandScope::OwnSession },
+    { "Input.dispatchKeyEvent", CommandScope::OwnSession },
 };
 
 // What the keeper holds for one host.

@@ -113,6 +113,12 @@ void AdminRoutes::handle(const httplib::Request& request, httplib::Response& res
         account(request, response, path.mid(9), StateStore::AccountList::Facebook);
     } else if (path.startsWith(QLatin1String("googleAccounts/"))) {
         account(request, response, path.mid(15), StateStore::AccountList::Google);
+    } else if (path.startsWith(QLatin1String("twitterAccounts/"))) {
+        account(request, response, path.mid(16), StateStore::AccountList::Twitter);
+    } else if (path.startsWith(QLatin1String("linkedinAccounts/"))) {
+        account(request, response, path.mid(17), StateStore::AccountList::LinkedIn);
+    } else if (path.startsWith(QLatin1String("captcha/")) && method == QLatin1String("GET")) {
+        captcha(response, path.mid(8));
     } else if (path == QLatin1String("sessions") && method == QLatin1String("DELETE")) {
         for (Site* site : m_sites)
             site->clearSessions();
@@ -183,6 +189,23 @@ void AdminRoutes::account(
         return;
     }
     reply(response, QJsonObject { { "ok", true } });
+}
+
+void AdminRoutes::captcha(httplib::Response& response, const QString& rest) const
+{
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    const auto source = slash > 0 ? m_captchas.find(rest.left(slash)) : m_captchas.end();
+    if (source == m_captchas.end()) {
+        failure(response, 404, QStringLiteral("no site with a security check is named so"));
+        return;
+    }
+    const QString id = rest.mid(slash + 1);
+    const std::optional<QString> code = source->second(id);
+    if (!code) {
+        failure(response, 404, QStringLiteral("no security check is pending for account %1").arg(id));
+        return;
+    }
+    reply(response, QJsonObject { { "code", *code } });
 }
 
 void AdminRoutes::fixture(

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ class Site;
 //   PUT  /__sandbox/accounts/<id>          insert or replace one account (application/json)
 //   GET  /__sandbox/googleAccounts/<id>    one Google account
 //   PUT  /__sandbox/googleAccounts/<id>    insert or replace one Google account
+//   GET  /__sandbox/twitterAccounts/<id>   one Twitter account
+//   PUT  /__sandbox/twitterAccounts/<id>   insert or replace one Twitter account
+//   GET  /__sandbox/linkedinAccounts/<id>  one LinkedIn account
+//   PUT  /__sandbox/linkedinAccounts/<id>  insert or replace one LinkedIn account
+//   GET  /__sandbox/captcha/<site>/<id>    {"code": the code the pending security check's image
+//                                          shows to account id}; 404 when none is pending
 //   DELETE /__sandbox/sessions             log every browser out
 //   POST /__sandbox/release                let every held request finish (on any host)
 //   PUT  /__sandbox/fixtures/<name>        store a page (text/html) for tests
@@ -50,7 +58,12 @@ public:
 
     AdminRoutes(StateStore& store, HangGate& gate, std::vector<Site*> sites, std::string adminToken);
 
+    // The code of the security check pending for an account of one site, if any.
+    using CaptchaSource = std::function<std::optional<QString>(const QString& accountId)>;
+
     void setPort(int port) { m_port = port; }
+    // Answers "/__sandbox/captcha/<site>/<id>" from source; called before serving starts.
+    void addCaptchaSource(const QString& site, CaptchaSource source) { m_captchas[site] = std::move(source); }
     void handle(const httplib::Request& request, httplib::Response& response, bool loopbackHost);
 
 private:
@@ -61,6 +74,7 @@ private:
     void account(
         const httplib::Request& request, httplib::Response& response, const QString& id, StateStore::AccountList list);
     void fixture(const httplib::Request& request, httplib::Response& response, const QString& name, bool loopbackHost);
+    void captcha(httplib::Response& response, const QString& rest) const;
 
     StateStore& m_store;
     HangGate& m_gate;
@@ -69,6 +83,7 @@ private:
     int m_port = 0;
     std::mutex m_mutex;
     std::map<QString, QByteArray> m_fixtures;
+    std::map<QString, CaptchaSource> m_captchas;
 };
 
 } // namespace Sandbox

@@ -3,7 +3,9 @@
 #include "sandbox/FacebookSite.h"
 #include "sandbox/GoogleSite.h"
 #include "sandbox/Html.h"
+#include "sandbox/LinkedInSite.h"
 #include "sandbox/StateStore.h"
+#include "sandbox/TwitterSite.h"
 
 #include <QRandomGenerator>
 
@@ -55,11 +57,21 @@ SandboxServer::SandboxServer(StateStore& store, ServerOptions options)
     const auto google = std::make_shared<Google::Shared>(m_store, m_gate);
     for (const Google::Host host : { Google::Host::Accounts, Google::Host::Settings, Google::Host::Plus })
         m_sites.push_back(std::make_unique<Google::GoogleSite>(google, host));
+    auto linkedIn = std::make_unique<LinkedIn::LinkedInSite>(m_store, m_gate);
+    LinkedIn::LinkedInSite* linkedInSite = linkedIn.get();
+    m_sites.push_back(std::move(linkedIn));
+    auto twitter = std::make_unique<Twitter::TwitterSite>(m_store, m_gate);
+    Twitter::TwitterSite* twitterSite = twitter.get();
+    m_sites.push_back(std::move(twitter));
     m_sites.push_back(std::make_unique<Facebook::FacebookSite>(m_store, m_gate));
     std::vector<Site*> sites;
     for (const auto& site : m_sites)
         sites.push_back(site.get());
     m_admin = std::make_unique<AdminRoutes>(m_store, m_gate, sites, m_adminToken);
+    m_admin->addCaptchaSource(
+        QStringLiteral("twitter"), [twitterSite](const QString& id) { return twitterSite->pendingCaptcha(id); });
+    m_admin->addCaptchaSource(
+        QStringLiteral("linkedin"), [linkedInSite](const QString& id) { return linkedInSite->pendingCaptcha(id); });
 
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     m_server->set_keep_alive_timeout(2);

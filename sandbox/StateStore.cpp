@@ -2,6 +2,8 @@
 
 #include "sandbox/Faults.h"
 #include "sandbox/GoogleModel.h"
+#include "sandbox/LinkedInModel.h"
+#include "sandbox/TwitterModel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -37,7 +39,17 @@ bool validateFaultList(const QJsonValue& value, const QString& where, QString* e
 
 QString listKey(StateStore::AccountList list)
 {
-    return list == StateStore::AccountList::Google ? QStringLiteral("googleAccounts") : QStringLiteral("accounts");
+    switch (list) {
+    case StateStore::AccountList::Facebook:
+        break;
+    case StateStore::AccountList::Google:
+        return QStringLiteral("googleAccounts");
+    case StateStore::AccountList::Twitter:
+        return QStringLiteral("twitterAccounts");
+    case StateStore::AccountList::LinkedIn:
+        return QStringLiteral("linkedinAccounts");
+    }
+    return QStringLiteral("accounts");
 }
 
 } // namespace
@@ -47,6 +59,8 @@ StateStore::StateStore(Normaliser normaliser)
 {
     m_state["accounts"] = QJsonArray();
     m_state["googleAccounts"] = QJsonArray();
+    m_state["twitterAccounts"] = QJsonArray();
+    m_state["linkedinAccounts"] = QJsonArray();
     m_state["faults"] = QJsonArray();
     Google::normaliseSignIn(m_state, nullptr);
 }
@@ -204,7 +218,9 @@ bool StateStore::normaliseLocked(QJsonObject& state, QString* error) const
     if (!validateFaultList(state.value("faults"), QStringLiteral("state"), error))
         return false;
     if (!normaliseListLocked(state, AccountList::Facebook, error)
-        || !normaliseListLocked(state, AccountList::Google, error) || !Google::normaliseSignIn(state, error))
+        || !normaliseListLocked(state, AccountList::Google, error) || !Google::normaliseSignIn(state, error)
+        || !normaliseListLocked(state, AccountList::Twitter, error)
+        || !normaliseListLocked(state, AccountList::LinkedIn, error))
         return false;
     if (!state.contains("faults"))
         state["faults"] = QJsonArray();
@@ -216,9 +232,19 @@ bool StateStore::normaliseListLocked(QJsonObject& state, AccountList list, QStri
     const QString key = listKey(list);
     if (state.contains(key) && !state.value(key).isArray())
         return fail(error, QStringLiteral("\"%1\" must be an array").arg(key));
-    const Normaliser& normaliser = list == AccountList::Google ? Normaliser(Google::normaliseAccount) : m_normaliser;
-    // Facebook accounts keep their old names in messages; Google's say which list they are in.
-    const QString noun = list == AccountList::Google ? QStringLiteral("Google account") : QStringLiteral("account");
+    Normaliser normaliser = m_normaliser;
+    // Facebook accounts keep their old names in messages; the others say which list they are in.
+    QString noun = QStringLiteral("account");
+    if (list == AccountList::Google) {
+        normaliser = Google::normaliseAccount;
+        noun = QStringLiteral("Google account");
+    } else if (list == AccountList::Twitter) {
+        normaliser = Twitter::normaliseAccount;
+        noun = QStringLiteral("Twitter account");
+    } else if (list == AccountList::LinkedIn) {
+        normaliser = LinkedIn::normaliseAccount;
+        noun = QStringLiteral("LinkedIn account");
+    }
     QJsonArray accounts = state.value(key).toArray();
     QStringList ids;
     QStringList emails;
@@ -236,7 +262,8 @@ bool StateStore::normaliseListLocked(QJsonObject& state, AccountList list, QStri
         const QString email = account.value("email").toString().toLower();
         if (ids.contains(id))
             return fail(error, where + QStringLiteral(": duplicate id %1").arg(id));
-        if (emails.contains(email))
+        // An e-mail is optional on some sites (Twitter signs in by screen name too).
+        if (!email.isEmpty() && emails.contains(email))
             return fail(error, where + QStringLiteral(": duplicate e-mail"));
         ids << id;
         emails << email;

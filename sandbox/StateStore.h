@@ -15,9 +15,12 @@ namespace Sandbox {
 // access goes through its lock.
 //
 // Document shape: { "accounts": [ {account}, ... ], "googleAccounts": [ {account}, ... ],
-// "googleSignIn": {options}, "faults": [ {fault}, ... ] }.
+// "googleSignIn": {options}, "twitterAccounts": [ {account}, ... ], "linkedinAccounts": [ {account},
+// ... ], "faults": [ {fault}, ... ] }.
 // Facebook accounts are checked and completed with defaults by the normaliser given at
-// construction, Google accounts by the Google model's (sandbox/GoogleModel.h).
+// construction, Google accounts by the Google model's (sandbox/GoogleModel.h), Twitter accounts
+// by the Twitter model's (sandbox/TwitterModel.h), LinkedIn accounts by the LinkedIn model's
+// (sandbox/LinkedInModel.h).
 class StateStore {
 public:
     using Normaliser = std::function<bool(QJsonObject& account, QString* error)>;
@@ -26,6 +29,8 @@ public:
     enum class AccountList {
         Facebook,
         Google,
+        Twitter, // "twitterAccounts"
+        LinkedIn, // "linkedinAccounts"
     };
 
     explicit StateStore(Normaliser normaliser);

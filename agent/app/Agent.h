@@ -32,7 +32,8 @@ class IProgressWindow;
 }
 namespace Login {
 class INewSitePasswordDlg;
-}
+class ICaptchaDlg;
+} // namespace Login
 
 namespace App {
 
@@ -48,6 +49,8 @@ struct AgentOptions {
     Engine::IProgressWindow* progress = nullptr;
     // The login's question for a new site password (null: the login cannot ask).
     Login::INewSitePasswordDlg* newPasswordDialog = nullptr;
+    // The security check a sign-in asks a person to read (null: the login fails at once).
+    Login::ICaptchaDlg* captchaDialog = nullptr;
     // Draws the notification-area icon and its menu (null: the icon is state only).
     ITrayPresenter* trayPresenter = nullptr;
     // Runs at the end of the release steps: whoever made the windows above for this object

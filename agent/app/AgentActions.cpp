@@ -8,6 +8,8 @@
 #include "agent/engine/WebAction.h"
 #include "agent/facebook/FacebookActions.h"
 #include "agent/networks/google/GoogleActions.h"
+#include "agent/networks/linkedin/LinkedInActions.h"
+#include "agent/networks/twitter/TwitterActions.h"
 #include "agent/policy/Settings.h"
 
 #include <optional>
@@ -16,17 +18,18 @@ namespace App {
 
 void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings& settings,
     Login::ILoginController* controller, Login::IBrowserDlg* browserDialog,
-    Login::INewSitePasswordDlg* newPasswordDialog)
+    Login::INewSitePasswordDlg* newPasswordDialog, Login::ICaptchaDlg* captchaDialog)
 {
     Login::CLoginServices services;
     services.controller = controller;
     services.browserDialog = browserDialog;
     services.newPasswordDialog = newPasswordDialog;
+    services.captchaDialog = captchaDialog;
     services.facebook = &settings.m_facebook;
     Facebook::RegisterActions(registry, settings.m_facebook, services);
     Google::RegisterActions(registry, settings.m_google, services);
-    // FIXME: LinkedIn's and Twitter's logins and actions register their tables here once they
-    // exist; until then their queues are the engine's interim lists, and nothing runs.
+    LinkedIn::RegisterActions(registry, settings.m_linkedIn, services);
+    Twitter::RegisterActions(registry, settings.m_twitter, services);
 }
 
 void FilterActions(const Engine::CActionRegistry& full, const QStringList& only, Engine::CActionRegistry* filtered)
@@ -41,17 +44,6 @@ void FilterActions(const Engine::CActionRegistry& full, const QStringList& only,
         for (const Engine::CQueueEntry& entry : entries) {
             if (entry.place != Engine::QueuePlace::Settings || only.contains(entry.logName, Qt::CaseInsensitive))
                 filtered->Register(network, entry.className, entry.place, forward(entry.className));
-        }
-        if (!entries.isEmpty())
-            continue;
-        // FIXME: the networks without a table: their interim lists, as the engine queues them.
-        for (const QString& name : Engine::InterimLoginActionNames(network)) {
-            if (full.Has(name))
-                filtered->Register(name, forward(name));
-        }
-        for (const QString& name : Engine::InterimSettingsActionNames(network)) {
-            if (full.Has(name) && only.contains(Engine::ActionLogName(name), Qt::CaseInsensitive))
-                filtered->Register(name, forward(name));
         }
     }
 }

@@ -16,16 +16,18 @@ namespace Login {
 class ILoginController;
 class IBrowserDlg;
 class INewSitePasswordDlg;
+class ICaptchaDlg;
 } // namespace Login
 
 namespace App {
 
 // Registers every action of every network the agent has. The login actions report to
-// controller (null: they report nowhere), show checkpoints in browserDialog and ask for a new
-// site password with newPasswordDialog (each may be null).
+// controller (null: they report nowhere), show checkpoints in browserDialog, ask for a new
+// site password with newPasswordDialog and show security checks in captchaDialog (each may be
+// null).
 void RegisterAgentActions(Engine::CActionRegistry& registry, Settings::CSettings& settings,
     Login::ILoginController* controller = nullptr, Login::IBrowserDlg* browserDialog = nullptr,
-    Login::INewSitePasswordDlg* newPasswordDialog = nullptr);
+    Login::INewSitePasswordDlg* newPasswordDialog = nullptr, Login::ICaptchaDlg* captchaDialog = nullptr);
 
 // A registry with the login actions (and the friends list) of every network and, of the
 // settings actions, only those whose log name ("WhoCanFollowMe") is in only, each in its place

@@ -44,6 +44,7 @@ App::AgentOptions CDesktopShell::Options()
     options.prompts = &m_prompts;
     options.progress = &m_progress;
     options.newPasswordDialog = &m_newPassword;
+    options.captchaDialog = &m_captcha;
     options.trayPresenter = &m_tray;
     options.released = [this] { ReleaseWidgets(); };
     options.hooks.debugModeTick = [this](bool on) {

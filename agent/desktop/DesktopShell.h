@@ -1,15 +1,16 @@
 #pragma once
 
 // The agent's windows in the desktop program: the run prompts, the progress window, the
-// notification-area icon, the new-password question and the debug-mode window, wired to one
-// agent. The shell lives as long as the library; its widgets exist only while the agent's
-// object does (they are made on demand and let go when the object is released, while the
-// application still runs).
+// notification-area icon, the new-password question, the security-check dialog and the
+// debug-mode window, wired to one agent. The shell lives as long as the library; its widgets
+// exist only while the agent's object does (they are made on demand and let go when the object
+// is released, while the application still runs).
 
 #include "agent/desktop/DebugWindow.h"
 #include "agent/desktop/DesktopPrompts.h"
 #include "agent/desktop/ProgressWindow.h"
 #include "agent/desktop/QtTrayPresenter.h"
+#include "agent/desktop/login/LinkedInCaptchaDlg.h"
 
 #include "agent/app/Agent.h"
 #include "agent/editor/dialogs/EditorDialogs.h"
@@ -49,6 +50,7 @@ private:
     CProgressWindow m_progress;
     CQtTrayPresenter m_tray;
     Editor::CNewSitePasswordPrompt m_newPassword;
+    CLinkedInCaptchaPrompt m_captcha;
     std::unique_ptr<CDebugWindow> m_debugWindow;
 };
 

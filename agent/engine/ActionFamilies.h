@@ -30,8 +30,7 @@ public:
 
 // Google's base, CGoogleWebAction, lives with Google's actions (agent/networks/google).
 
-// LinkedIn's page check (its security check page) comes with the LinkedIn actions, which
-// override CheckPage here.
-class CLinkedInWebAction : public CWebAction { };
+// LinkedIn's base, CLinkedInWebAction (its re-sign-in on every settings page), lives with
+// LinkedIn's actions (agent/networks/linkedin).
 
-class CTwitterWebAction : public CWebAction { };
+// Twitter's base, CTwitterWebAction, lives with Twitter's actions (agent/networks/twitter).

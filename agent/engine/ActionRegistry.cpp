@@ -71,7 +71,7 @@ CQueueOrder CActionRegistry::LoginQueue(Network network, bool reviewMode) const
 {
     const QList<CQueueEntry>& entries = Entries(network);
     if (entries.isEmpty())
-        return { InterimLoginActionNames(network), false };
+        return {};
     QStringList names = NamesAt(entries, QueuePlace::Login);
     if (reviewMode)
         names << NamesAt(entries, QueuePlace::FriendsList);
@@ -83,7 +83,7 @@ CQueueOrder CActionRegistry::SettingsQueue(Network network, bool reviewMode) con
 {
     const QList<CQueueEntry>& entries = Entries(network);
     if (entries.isEmpty())
-        return { InterimSettingsActionNames(network), false };
+        return {};
     QStringList names;
     if (!reviewMode)
         names << NamesAt(entries, QueuePlace::FriendsList);
@@ -94,13 +94,7 @@ CQueueOrder CActionRegistry::SettingsQueue(Network network, bool reviewMode) con
 QStringList CActionRegistry::SettingsLogNames(Network network) const
 {
     QStringList names;
-    const QList<CQueueEntry>& entries = Entries(network);
-    if (entries.isEmpty()) {
-        for (const QString& name : InterimSettingsActionNames(network))
-            names << ActionLogName(name);
-        return names;
-    }
-    for (const CQueueEntry& entry : entries) {
+    for (const CQueueEntry& entry : Entries(network)) {
         if (entry.place == QueuePlace::Settings)
             names << entry.logName;
     }

@@ -10,8 +10,8 @@
 //   registry.Register(Engine::Network::Facebook, QStringLiteral("Privacy::CWhoCanFollowMe"),
 //       Engine::QueuePlace::Settings, [&settings](const Engine::CActionContext&) { ... });
 //
-// A name registered with a factory only (no network) is queued by no table: only the engine's
-// interim lists of the networks that have no table yet (QueueOrders.cpp) name such actions.
+// A name registered with a factory only (no network) is queued by no table; tests use such
+// names to create an action by name.
 
 #include "agent/engine/Network.h"
 
@@ -59,8 +59,8 @@ struct CQueueEntry {
 struct CQueueOrder {
     QStringList names;
     // True when the names come from the network's registered table, where every name has a
-    // factory and one that makes nothing is an error. False for the interim lists, whose names
-    // without an action yet are skipped.
+    // factory and one that makes nothing is an error. False (and no names) for a network that
+    // registered nothing, as in a registry a test fills with a few actions only.
     bool fromTable = false;
 };
 
@@ -85,7 +85,7 @@ public:
     const QList<CQueueEntry>& Entries(Network network) const;
 
     // The queue orders: the login phase and the settings phase in review or update mode.
-    // From the network's registered actions when it has any, otherwise from the interim list.
+    // From the network's registered actions; empty when it registered none.
     CQueueOrder LoginQueue(Network network, bool reviewMode) const;
     CQueueOrder SettingsQueue(Network network, bool reviewMode) const;
     // The log names of the settings actions a person can choose with --only, in queue order.
@@ -95,10 +95,5 @@ private:
     QHash<QString, Factory> m_factories;
     std::array<QList<CQueueEntry>, kAllNetworks.size()> m_entries;
 };
-
-// FIXME: the interim queue orders of the networks whose actions do not exist yet (LinkedIn,
-// Twitter); each goes once its network registers its table. Facebook and Google+ have none.
-QStringList InterimLoginActionNames(Network network);
-QStringList InterimSettingsActionNames(Network network);
 
 } // namespace Engine

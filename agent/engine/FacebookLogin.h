@@ -47,6 +47,8 @@ struct CLoginServices {
     ILoginController* controller = nullptr;
     IBrowserDlg* browserDialog = nullptr;
     INewSitePasswordDlg* newPasswordDialog = nullptr;
+    // The security-check dialog (LinkedIn, Twitter); null: the check cannot be answered.
+    ICaptchaDlg* captchaDialog = nullptr;
     // Receives the logged-in account's profile address.
     Settings::CFacebookSettings* facebook = nullptr;
 };

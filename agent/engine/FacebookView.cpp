@@ -103,17 +103,16 @@ bool CFacebookView::CanLogIn(const QString& network) const
 void CFacebookView::EnqueueAll(const Engine::CQueueOrder& order, const CUser* user)
 {
     for (const QString& name : order.names)
-        Enqueue(name, user, order.fromTable);
+        Enqueue(name, user);
 }
 
-void CFacebookView::Enqueue(const QString& name, const CUser* user, bool mustExist)
+void CFacebookView::Enqueue(const QString& name, const CUser* user)
 {
+    // Every queued name comes from a network's table: one whose factory makes nothing fails
+    // the phase with its name rather than being skipped.
     std::unique_ptr<CWebAction> action = m_registry.Create(name, Engine::CActionContext { user });
-    if (!action) {
-        if (!mustExist)
-            return; // a name of an interim list whose action is not built yet
+    if (!action)
         action = std::make_unique<Engine::CMissingAction>(name);
-    }
     action->SetView(this);
     if (m_run.IsReview() || action->IsNeeded())
         m_queue.push_back(std::move(action));

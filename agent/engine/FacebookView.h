@@ -87,9 +87,8 @@ private:
     void OnActionComplete(bool succeeded, std::uint64_t serial);
     void EnqueueAll(const Engine::CQueueOrder& order, const CUser* user);
     // Queues the named action when review mode is on or the action is needed. A name that makes
-    // no action is queued as a CMissingAction, which fails the phase with the name, when
-    // mustExist (a network's table names it); otherwise (an interim list) it is skipped.
-    void Enqueue(const QString& name, const CUser* user, bool mustExist);
+    // no action is queued as a CMissingAction, which fails the phase with the name.
+    void Enqueue(const QString& name, const CUser* user);
     void EndCurrentAction();
     void ClearQueue();
     void Launch(std::unique_ptr<CWebAction> action);

@@ -1,5 +1,5 @@
 // Reading and acting on single elements: one property get, put or method call each, and the
-// check-box rules, the real mouse click and the waiting pattern built on them.
+// check-box rules, the real mouse click and key press, and the waiting pattern built on them.
 
 #include "agent/engine/EngineState.h"
 #include "agent/engine/HtmlHelpers.h"
@@ -151,6 +151,19 @@ bool CHtmlHelpers::ClickAt(const CDispatchDriver& element, int dx, int dy, bool 
             nullptr);
     }
     return true;
+}
+
+bool CHtmlHelpers::SendCharacter(const CDispatchDriver& node, char32_t code)
+{
+    if (!node || code == 0 || code > 0x10FFFF)
+        return false;
+    const long window = BrowserHtmlWindow();
+    if (!window)
+        return false;
+    // The host turns this into the browser's own character event for the focused element.
+    const HRESULT hr = node.Get()->Invoke(BrowserHost::DISPID_LV_KEY, Platform::Com::DISPATCH_METHOD,
+        { CVariant(std::int32_t(window)), CVariant(QString::fromUcs4(&code, 1)) }, nullptr);
+    return Platform::Com::SUCCEEDED(hr);
 }
 
 void CHtmlHelpers::PumpMessages()

@@ -109,6 +109,11 @@ public:
     // + 1 in the browser's HTML window, for controls that ignore scripted clicks.
     // False when there is no browser window to click in or the element has no place on the page.
     bool ClickAt(const CDispatchDriver& element, int dx, int dy, bool scrollFirst);
+    // A real character key press (the character code a window's character message carries) in
+    // the browser's HTML window: the page's focused element gets it as typed. node is any
+    // object of the page (its document). False when there is no browser window to type in or
+    // the page did not take it.
+    bool SendCharacter(const CDispatchDriver& node, char32_t code);
     // Dispatches every message waiting in the calling thread's queue, without waiting.
     static void PumpMessages();
 

@@ -5,6 +5,7 @@
 
 #include "agent/engine/EngineInterfaces.h"
 
+#include <QByteArray>
 #include <QString>
 
 class CUser;
@@ -63,6 +64,17 @@ public:
 
 protected:
     ~IPreLoginDlg() = default;
+};
+
+// CLinkedInCaptchaDlg: the security check a sign-in form asks for (an image of a code that a
+// person types). The login reads the image from its own page (CaptchaImage.h), so the session
+// that asked for the check is the one that shows it.
+class ICaptchaDlg {
+public:
+    virtual ~ICaptchaDlg() = default;
+    // Shows the check's image (PNG/JPEG bytes, read from the page) and returns true with the
+    // typed answer, false when the person cancelled or nobody can be asked.
+    virtual bool Ask(const QString& network, const QByteArray& image, QString* answer) = 0;
 };
 
 } // namespace Login

@@ -51,9 +51,12 @@ template <typename Prop> class CHtmlNetworkRadio : public CHtmlHelpers {
 public:
     using Value = typename Prop::ValueType;
 
-    CHtmlNetworkRadio(const CDispatchDriver& document, std::map<Value, QString> ids)
+    // undefined: what Read gives when no button is checked, and the policy value that writes
+    // nothing (the kind's own undefined value: -1, or 4 for a LinkedIn permission).
+    CHtmlNetworkRadio(const CDispatchDriver& document, std::map<Value, QString> ids, int undefined = -1)
         : m_document(document)
         , m_ids(std::move(ids))
+        , m_undefined(undefined)
     {
         for (const auto& entry : m_ids) {
             if (!ElementById(entry.second)) {
@@ -72,7 +75,7 @@ public:
             if (element && GetChecked(element))
                 return static_cast<int>(entry.first);
         }
-        return -1;
+        return m_undefined;
     }
 
     int Write(Value value)
@@ -100,7 +103,7 @@ public:
             *changed = 0;
         CSyncSteps steps;
         steps.found = property && IsFound();
-        steps.undefined = -1;
+        steps.undefined = m_undefined;
         steps.read = [this] { return Read(); };
         steps.write = [this, changed](int policy) {
             const int done = Write(static_cast<Value>(policy));
@@ -123,6 +126,7 @@ private:
 
     CDispatchDriver m_document;
     std::map<Value, QString> m_ids;
+    int m_undefined;
 };
 
 // A yes/no setting kept in a hidden input ("1" or "0") of a form that the page posts, such as

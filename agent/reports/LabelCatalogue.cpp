@@ -125,7 +125,7 @@ constexpr LabelEntry kEntries[] = {
     { u"LinkedIn", u"Communications", u"Opportunities", u"New ventures", "FVentures" },
     { u"LinkedIn", u"Communications", u"Opportunities", u"Personal reference requests", "FPersonal" },
     { u"LinkedIn", u"Communications", u"Opportunities", u"Job inquiries", "FJob" },
-    { u"LinkedIn", u"Communications", u"Opportunities", u"Requests for expert opinion", "FRequests" },
+    { u"LinkedIn", u"Communications", u"Opportunities", u"Requests to reconnect", "FRequests" },
     { u"LinkedIn", u"Communications", u"Invitations", u"Who can send you invitations", "EWhoCanSendInvitations" },
 
     // Twitter: Privacy

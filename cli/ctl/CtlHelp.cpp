@@ -41,8 +41,8 @@ Commands:
       network's second level). The password is read from standard input; typed on a
       terminal it is not echoed. Nothing is applied to the site yet: the command to apply
       the policy is printed. The ID that the other commands take is the one the site gives
-      the account at the login (a number on Facebook and Google+); add prints it and
-      accounts lists it.
+      the account at the login (a number on every network); add prints it and accounts
+      lists it.
   review NETWORK ID [--only NAME,...]
       Read the account's settings on the site and report where they differ from its
       policy. Changes nothing.

@@ -1,8 +1,9 @@
 // lumiveilctl against the sandbox's Facebook with real headless Chromium: an account whose
 // settings are wide open is added with a preset, reviewed (violations), updated with the
 // command add prints, reviewed again (none); then a wider policy is left alone by a scan and
-// applied by an update. The site's state, the reports and the CSV logs are checked. A Google+
-// account goes through add, update, review and a scan that must widen nothing.
+// applied by an update. The site's state, the reports and the CSV logs are checked. A Google+,
+// a LinkedIn and a Twitter account each go through add, update, review and a scan that must
+// widen nothing.
 
 #include "../sandbox/SandboxProcess.h"
 #include "CtlRunner.h"
@@ -163,56 +164,85 @@ TEST(CtlEndToEnd, AddReviewUpdateReviewScanAgainstTheSandbox)
     Platform::RegistryResetForTesting();
 }
 
-bool AgentCanRunGooglePlus()
-{
-    Settings::CSettings settings;
-    Engine::CActionRegistry registry;
-    App::RegisterAgentActions(registry, settings);
-    return registry.Has(QStringLiteral("Google::CGoogleLogin"))
-        && registry.Has(QStringLiteral("Google::CGoogleEndorsements"));
-}
-
-// The Google+ account's settings as the sandbox's pages saved them.
-QJsonObject GoogleSettings(const SandboxTest::SandboxProcess& sandbox, const QString& id)
-{
-    for (const QJsonValue& account : sandbox.state().value(QStringLiteral("googleAccounts")).toArray()) {
-        if (account.toObject().value(QStringLiteral("id")).toString() == id)
-            return account.toObject().value(QStringLiteral("settings")).toObject();
-    }
-    return {};
-}
-
 // A setting's JSON value as readable text, for comparisons that print what they compare.
 std::string JsonText(const QJsonValue& value)
 {
     return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// A Google+ account whose settings are wide open is added with a preset and updated with the
-// command add prints; a review then finds nothing. A wider policy after that makes the account
-// stricter than its policy, and a scan (an unattended job) widens nothing.
-TEST(CtlEndToEnd, GooglePlusAddUpdateReviewAndAScanThatWidensNothing)
-{
-    if (!AgentCanRunGooglePlus())
-        GTEST_SKIP() << "the agent has no Google+ actions yet";
+// A setting as the sandbox's state holds it.
+struct SiteSetting {
+    const char* key;
+    QJsonValue value;
+};
 
+// One network's round trip through lumiveilctl: its actions, its sandbox account (settings
+// wide open), the level add stores and the settings the update must leave on the site, the
+// wider level the scan must not apply, and two action log names, one of each mode.
+struct RoundTrip {
+    const char* network;
+    const char* typed; // the network as a person types it
+    std::vector<const char*> actions; // the login and one settings action: the network can run
+    const char* accountsKey; // the state's array of the network's accounts
+    std::vector<const char*> sites; // the site settings that point at the sandbox
+    const char* seed;
+    const char* id;
+    const char* email;
+    const char* password;
+    const char* name;
+    const char* level;
+    std::vector<SiteSetting> updated; // the first one differs from the seed
+    const char* widerLevel;
+    const char* appliedLog; // a settings action's log name
+    const char* readLog;
+};
+
+bool AgentCanRun(const RoundTrip& trip)
+{
+    Settings::CSettings settings;
+    Engine::CActionRegistry registry;
+    App::RegisterAgentActions(registry, settings);
+    for (const char* name : trip.actions) {
+        if (!registry.Has(QLatin1String(name)))
+            return false;
+    }
+    return true;
+}
+
+// The account's settings as the sandbox's pages saved them.
+QJsonObject AccountSettings(const SandboxTest::SandboxProcess& sandbox, const RoundTrip& trip)
+{
+    for (const QJsonValue& account : sandbox.state().value(QLatin1String(trip.accountsKey)).toArray()) {
+        if (account.toObject().value(QStringLiteral("id")).toString() == QLatin1String(trip.id))
+            return account.toObject().value(QStringLiteral("settings")).toObject();
+    }
+    return {};
+}
+
+// An account whose settings are wide open is added with a level and updated with the command
+// add prints; a review then finds nothing. A wider level after that makes the account stricter
+// than its policy, and a scan (an unattended job) widens nothing.
+void AddUpdateReviewAndAScanThatWidensNothing(const RoundTrip& trip)
+{
     LumiveilTest::TestEnvironment env;
     Platform::RegistryResetForTesting();
-    const QString id = QStringLiteral("112233445566778899");
-    SandboxTest::SandboxProcess sandbox(QJsonDocument::fromJson(R"({"googleAccounts":[{"id":"112233445566778899",)"
-                                                                R"("email":"carol@example.com","password":"carol-pw",)"
-                                                                R"("name":"Carol Example"}]})")
-                                            .object());
+    const QString id = QString::fromUtf8(trip.id);
+    const QString network = QString::fromUtf8(trip.network);
+    const QString email = QString::fromUtf8(trip.email);
+    const QString name = QString::fromUtf8(trip.name);
+    SandboxTest::SandboxProcess sandbox(QJsonDocument::fromJson(trip.seed).object());
     ASSERT_TRUE(sandbox.started());
-    ASSERT_EQ(GoogleSettings(sandbox, id).value(QStringLiteral("EWhoCanSendYouNotifications")).toString(),
-        QStringLiteral("anyone"));
+    const QJsonObject seeded = AccountSettings(sandbox, trip);
+    ASSERT_FALSE(trip.updated.empty());
+    ASSERT_NE(JsonText(seeded.value(QLatin1String(trip.updated.front().key))), JsonText(trip.updated.front().value))
+        << "the update has something to change";
     {
         Platform::CRegKey sites;
         ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
             Platform::ERROR_SUCCESS);
-        for (const char* base : { "Google+", "Google Accounts", "Google Settings" }) {
+        for (const char* base : trip.sites) {
             const QString address = sandbox.SiteUrl(QLatin1String(base));
-            ASSERT_FALSE(address.isEmpty()) << base;
+            ASSERT_FALSE(address.isEmpty()) << "the sandbox serves no site " << base;
             ASSERT_EQ(sites.SetStringValue(QLatin1String(base), address), Platform::ERROR_SUCCESS);
         }
         Platform::CRegKey product;
@@ -224,14 +254,14 @@ TEST(CtlEndToEnd, GooglePlusAddUpdateReviewAndAScanThatWidensNothing)
     Result r = Ctl({ "register" });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
-    // The login fills in the account's numeric id; nothing reaches the site yet.
-    r = Ctl({ "add", "google+", "carol@example.com", "--preset", "recommended" }, QStringLiteral("carol-pw\n"));
+    // The login fills in the account's id; nothing reaches the site yet.
+    r = Ctl({ QStringLiteral("add"), QString::fromUtf8(trip.typed), email, QStringLiteral("--preset"),
+                QString::fromUtf8(trip.level) },
+        QString::fromUtf8(trip.password) + u'\n');
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("added Google+ %1 (Carol Example)").arg(id))) << r.out.toStdString();
-    EXPECT_TRUE(
-        Ctl({ "accounts" }).out.contains(QStringLiteral("Google+\t%1\tCarol Example\tcarol@example.com").arg(id)));
-    EXPECT_EQ(GoogleSettings(sandbox, id).value(QStringLiteral("EWhoCanSendYouNotifications")).toString(),
-        QStringLiteral("anyone"));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("added %1 %2 (%3)").arg(network, id, name))) << r.out.toStdString();
+    EXPECT_TRUE(Ctl({ "accounts" }).out.contains(QStringLiteral("%1\t%2\t%3\t%4").arg(network, id, name, email)));
+    EXPECT_EQ(JsonText(AccountSettings(sandbox, trip)), JsonText(seeded));
     QStringList apply
         = r.out.section(QStringLiteral("apply it with: "), 1).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
     ASSERT_EQ(apply.value(0), QStringLiteral("lumiveilctl")) << r.out.toStdString();
@@ -241,12 +271,59 @@ TEST(CtlEndToEnd, GooglePlusAddUpdateReviewAndAScanThatWidensNothing)
     EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("summary: 1 job(s), 0 failed, 0 with violations, 0 action(s) given up")))
         << r.out.toStdString();
+    const QJsonObject updated = AccountSettings(sandbox, trip);
+    for (const SiteSetting& setting : trip.updated)
+        EXPECT_EQ(JsonText(updated.value(QLatin1String(setting.key))), JsonText(setting.value)) << setting.key;
+    EXPECT_TRUE(QFile::exists(ReportOf(r.out))) << r.out.toStdString();
+
+    r = Ctl({ QStringLiteral("review"), network, id });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("review finished, no violations"))) << r.out.toStdString();
+    EXPECT_EQ(ReportOf(r.out).toStdString(), "none");
+
+    // The account is now stricter than its policy: the scan narrows only, so nothing changes.
+    ASSERT_EQ(
+        Ctl({ QStringLiteral("policy"), network, id, QStringLiteral("--preset"), QString::fromUtf8(trip.widerLevel) })
+            .code,
+        0);
+    r = Ctl({ "scan" });
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("update (narrowing only) finished"))) << r.out.toStdString();
+    EXPECT_EQ(ReportOf(r.out).toStdString(), "none") << "nothing narrowed, nothing to report";
+    EXPECT_EQ(JsonText(AccountSettings(sandbox, trip)), JsonText(updated));
+
+    // The update's report as the notifications list reads it, and the CSV logs of both modes.
+    r = Ctl({ "reports" });
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Updating %1 setting for %2 (%3)").arg(network, name, email)))
+        << r.out.toStdString();
+    QFile global(QDir(Platform::CsvLogFolder()).filePath(QStringLiteral("Global.csv")));
+    ASSERT_TRUE(global.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(global.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral(",%1,apply,succeeded,%2,").arg(email, QLatin1String(trip.appliedLog))))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(",%1,read,succeeded,%2,").arg(email, QLatin1String(trip.readLog))));
+    EXPECT_FALSE(log.contains(QString::fromUtf8(trip.password)));
+
+    Ctl({ "unregister" });
+    qunsetenv("LUMIVEIL_INSTALL_DIR");
+    Platform::RegistryResetForTesting();
+}
+
+const RoundTrip kGooglePlus {
+    "Google+",
+    "google+",
+    { "Google::CGoogleLogin", "Google::CGoogleEndorsements" },
+    "googleAccounts",
+    { "Google+", "Google Accounts", "Google Settings" },
+    R"({"googleAccounts":[{"id":"112233445566778899","email":"carol@example.com","password":"carol-pw",)"
+    R"("name":"Carol Example"}]})",
+    "112233445566778899",
+    "carol@example.com",
+    "carol-pw",
+    "Carol Example",
+    "recommended",
     // The recommended level, one setting of each kind and page.
-    const QJsonObject updated = GoogleSettings(sandbox, id);
-    const struct {
-        const char* key;
-        QJsonValue value;
-    } recommended[] = {
+    {
         { "EWhoCanSendYouNotifications", QStringLiteral("your_circles") },
         { "EWhoCanCommentYourPosts", QStringLiteral("your_circles") },
         { "EHangoutCircles", QStringLiteral("request") },
@@ -259,39 +336,103 @@ TEST(CtlEndToEnd, GooglePlusAddUpdateReviewAndAScanThatWidensNothing)
         { "EWhoCanSendMessageFromProfile", QStringLiteral("your_circles") },
         { "FAutoApproveTags", false },
         { "FShareEndorsements", false },
-    };
-    for (const auto& setting : recommended)
-        EXPECT_EQ(JsonText(updated.value(QLatin1String(setting.key))), JsonText(setting.value)) << setting.key;
-    const QString updateReport = ReportOf(r.out);
-    EXPECT_TRUE(QFile::exists(updateReport)) << r.out.toStdString();
+    },
+    "unrestricted",
+    "GoogleWhoCanInteract",
+    "GoogleEndorsements",
+};
 
-    r = Ctl({ "review", "Google+", id });
-    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("review finished, no violations"))) << r.out.toStdString();
-    EXPECT_EQ(ReportOf(r.out).toStdString(), "none");
+// Every one of the account's settings starts on its wide side, so the maximum level changes all
+// of them but the message types, whose widest choice is the one both levels want.
+const RoundTrip kLinkedIn {
+    "LinkedIn",
+    "linkedin",
+    { "LinkedIn::CLinkedInLogin", "LinkedIn::CLinkedInWhoCanSendInvitations" },
+    "linkedinAccounts",
+    { "LinkedIn" },
+    R"({"linkedinAccounts":[{"id":"20012345","email":"dana@example.com","password":"dana-pw",)"
+    R"("name":"Dana Example","settings":{"FActivityBroadcast":true,"EWhoCanSeeActivityFeed":"everyone",)"
+    R"("EWhatOthersSee":"name_headline","EWhoCanSeeConnections":"everyone","EWhoCanSeePhoto":"everyone",)"
+    R"("FDisplayViewersBox":false,"FSecureBrowsing":false,"FPartnerInMailMarketing":true,)"
+    R"("FPartnerInMailHiring":true,"EMessageTypes":"introductions_inmail","FCareer":true,"FExpertise":true,)"
+    R"("FConsulting":true,"FBusiness":true,"FVentures":true,"FPersonal":true,"FJob":true,"FRequests":true,)"
+    R"("EWhoCanSendInvitations":"everyone"}}]})",
+    "20012345",
+    "dana@example.com",
+    "dana-pw",
+    "Dana Example",
+    "maximum",
+    {
+        { "FActivityBroadcast", false },
+        { "EWhoCanSeeActivityFeed", QStringLiteral("connections") },
+        { "EWhatOthersSee", QStringLiteral("industry_title") },
+        { "EWhoCanSeeConnections", QStringLiteral("connections") },
+        { "EWhoCanSeePhoto", QStringLiteral("connections") },
+        { "FDisplayViewersBox", true },
+        { "FSecureBrowsing", true },
+        { "FPartnerInMailMarketing", false },
+        { "FPartnerInMailHiring", false },
+        { "EMessageTypes", QStringLiteral("introductions_inmail") },
+        { "FCareer", false },
+        { "FExpertise", false },
+        { "FConsulting", false },
+        { "FBusiness", false },
+        { "FVentures", false },
+        { "FPersonal", false },
+        { "FJob", false },
+        { "FRequests", false },
+        { "EWhoCanSendInvitations", QStringLiteral("email_or_imported") },
+    },
+    "minimum",
+    "LinkedInActivityBroadcast",
+    "LinkedInWhoCanSendInvitations",
+};
 
-    // The account is now stricter than its policy: the scan narrows only, so nothing changes.
-    ASSERT_EQ(Ctl({ "policy", "Google+", id, "--preset", "unrestricted" }).code, 0);
-    r = Ctl({ "scan" });
-    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("update (narrowing only) finished"))) << r.out.toStdString();
-    EXPECT_EQ(ReportOf(r.out).toStdString(), "none") << "nothing narrowed, nothing to report";
-    EXPECT_EQ(JsonText(GoogleSettings(sandbox, id)), JsonText(updated));
+const RoundTrip kTwitter {
+    "Twitter",
+    "twitter",
+    { "Twitter::CTwitterLogin", "Twitter::CTwitterPrivacy" },
+    "twitterAccounts",
+    { "Twitter" },
+    R"({"twitterAccounts":[{"id":"30012345","screenName":"erin_example","email":"erin@example.com",)"
+    R"("password":"erin-pw","name":"Erin Example","settings":{"FProtectTweets":false,"FAddLocation":true,)"
+    R"("FLetOthersFindMe":true,"FTailorTwitter":true,"FTailorAdds":true}}]})",
+    "30012345",
+    "erin@example.com",
+    "erin-pw",
+    "Erin Example",
+    "maximum",
+    {
+        { "FProtectTweets", true },
+        { "FAddLocation", false },
+        { "FLetOthersFindMe", true },
+        { "FTailorTwitter", true },
+        { "FTailorAdds", false },
+    },
+    "minimum",
+    "TwitterPrivacy",
+    "TwitterPrivacy",
+};
 
-    // The update's report as the notifications list reads it, and the CSV logs of both modes.
-    r = Ctl({ "reports" });
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Updating Google+ setting for Carol Example (carol@example.com)")))
-        << r.out.toStdString();
-    QFile global(QDir(Platform::CsvLogFolder()).filePath(QStringLiteral("Global.csv")));
-    ASSERT_TRUE(global.open(QIODevice::ReadOnly));
-    const QString log = QString::fromUtf8(global.readAll());
-    EXPECT_TRUE(log.contains(QStringLiteral(",carol@example.com,apply,succeeded,GoogleWhoCanInteract,")));
-    EXPECT_TRUE(log.contains(QStringLiteral(",carol@example.com,read,succeeded,GoogleEndorsements,")));
-    EXPECT_FALSE(log.contains(QStringLiteral("carol-pw")));
+TEST(CtlEndToEnd, GooglePlusAddUpdateReviewAndAScanThatWidensNothing)
+{
+    if (!AgentCanRun(kGooglePlus))
+        GTEST_SKIP() << "the agent has no Google+ actions yet";
+    AddUpdateReviewAndAScanThatWidensNothing(kGooglePlus);
+}
 
-    Ctl({ "unregister" });
-    qunsetenv("LUMIVEIL_INSTALL_DIR");
-    Platform::RegistryResetForTesting();
+TEST(CtlEndToEnd, LinkedInAddUpdateReviewAndAScanThatWidensNothing)
+{
+    if (!AgentCanRun(kLinkedIn))
+        GTEST_SKIP() << "the agent has no LinkedIn actions yet";
+    AddUpdateReviewAndAScanThatWidensNothing(kLinkedIn);
+}
+
+TEST(CtlEndToEnd, TwitterAddUpdateReviewAndAScanThatWidensNothing)
+{
+    if (!AgentCanRun(kTwitter))
+        GTEST_SKIP() << "the agent has no Twitter actions yet";
+    AddUpdateReviewAndAScanThatWidensNothing(kTwitter);
 }
 
 // A person's update retries its login as long as someone could cancel it; from a shell

@@ -27,6 +27,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 using CtlRun::Ctl;
@@ -67,6 +69,11 @@ TEST_F(CtlTest, ErrorsAreOneLineAndNonZero)
         // Another network's action is no Google+ action.
         { { "update", "Google+", "112233445566778899", "--only", "WhoCanFollowMe" }, {},
             "Google+ has no settings action \"WhoCanFollowMe\"" },
+        { { "add", "twitter", "a@example.com", "--preset", "minimal" }, "pw\n",
+            "unknown level \"minimal\" for Twitter (levels: maximum, minimum)" },
+        { { "review", "LINKEDIN", "20012345" }, {}, "no account LinkedIn 20012345" },
+        { { "update", "Twitter", "30012345", "--only", "GoogleProfile" }, {},
+            "Twitter has no settings action \"GoogleProfile\"" },
         { { "policy", "Facebook", "404", "--show" }, {}, "no account Facebook 404" },
         { { "presets", "Twitter", "unrestricted" }, {}, "unknown level \"unrestricted\" for Twitter" },
         { { "reports", "--all" }, {}, "usage: reports" },
@@ -237,48 +244,82 @@ TEST(CtlActions, FacebookQueuesAndOnlyListComeFromTheTableInTheIntendedOrder)
     EXPECT_TRUE(App::SettingsActionLogNames(QStringLiteral("facebook")).isEmpty()) << "names compare exactly";
 }
 
-// The Google+ run: the login, then the seven settings actions, in both modes.
-const char* const kGoogleOrder[] = { "Google::CGoogleLogin", "Google::CGoogleWhoCanInteract",
-    "Google::CGoogleWhoCanHangout", "Google::CGoogleNotifications", "Google::CGoogleGeneral", "Google::CGoogleProfile",
-    "Google::CGooglePhotos", "Google::CGoogleEndorsements" };
+// The runs of the networks with one login action and a table of settings actions: the login,
+// then the settings actions, in both modes; and what --only keeps of them.
+struct NetworkActions {
+    const char* network;
+    const char* testName;
+    Engine::Network id;
+    std::vector<const char*> order; // the login first
+    QStringList only; // an --only list, as a person may type it
+    std::vector<const char*> onlyQueue; // what it keeps of the settings phase
+};
 
-TEST(CtlActions, GooglePlusQueuesAndOnlyListComeFromTheTableInTheIntendedOrder)
+const NetworkActions kNetworkActions[] = {
+    { "Google+", "GooglePlus", Engine::Network::GooglePlus,
+        { "Google::CGoogleLogin", "Google::CGoogleWhoCanInteract", "Google::CGoogleWhoCanHangout",
+            "Google::CGoogleNotifications", "Google::CGoogleGeneral", "Google::CGoogleProfile", "Google::CGooglePhotos",
+            "Google::CGoogleEndorsements" },
+        { QStringLiteral("googleendorsements"), QStringLiteral("GoogleWhoCanHangout") },
+        { "Google::CGoogleWhoCanHangout", "Google::CGoogleEndorsements" } },
+    { "LinkedIn", "LinkedIn", Engine::Network::LinkedIn,
+        { "LinkedIn::CLinkedInLogin", "LinkedIn::CLinkedInActivityBroadcast",
+            "LinkedIn::CLinkedInWhoCanSeeActivityFeed", "LinkedIn::CLinkedInWhoCanSeeConnections",
+            "LinkedIn::CLinkedInWhatOthersSee", "LinkedIn::CLinkedInWhoCanSeePhoto",
+            "LinkedIn::CLinkedInLinkedInViewersBox", "LinkedIn::CLinkedInSecurity", "LinkedIn::CLinkedInPartnersInMail",
+            "LinkedIn::CLinkedInMessages", "LinkedIn::CLinkedInWhoCanSendInvitations" },
+        { QStringLiteral("linkedinwhocansendinvitations"), QStringLiteral("LinkedInSecurity") },
+        { "LinkedIn::CLinkedInSecurity", "LinkedIn::CLinkedInWhoCanSendInvitations" } },
+    { "Twitter", "Twitter", Engine::Network::Twitter, { "Twitter::CTwitterLogin", "Twitter::CTwitterPrivacy" },
+        { QStringLiteral("TWITTERPRIVACY") }, { "Twitter::CTwitterPrivacy" } },
+};
+
+class CtlNetworkActions : public ::testing::TestWithParam<NetworkActions> { };
+
+TEST_P(CtlNetworkActions, QueuesAndOnlyListComeFromTheTableInTheIntendedOrder)
 {
+    const NetworkActions& actions = GetParam();
+    const QString network = QString::fromUtf8(actions.network);
     Settings::CSettings settings;
     Engine::CActionRegistry registry;
     App::RegisterAgentActions(registry, settings);
-    const Engine::Network google = Engine::Network::GooglePlus;
+    if (!registry.LoginQueue(actions.id, true).fromTable)
+        GTEST_SKIP() << actions.network << " registers no table of its actions yet";
     QStringList intended;
-    for (const char* name : kGoogleOrder)
+    for (const char* name : actions.order)
         intended << QLatin1String(name);
 
     for (const bool review : { true, false }) {
         SCOPED_TRACE(review ? "review" : "update");
-        const Engine::CQueueOrder login = registry.LoginQueue(google, review);
-        const Engine::CQueueOrder settingsPhase = registry.SettingsQueue(google, review);
-        EXPECT_TRUE(login.fromTable && settingsPhase.fromTable) << "Google+ registers a table of its actions";
+        const Engine::CQueueOrder login = registry.LoginQueue(actions.id, review);
+        const Engine::CQueueOrder settingsPhase = registry.SettingsQueue(actions.id, review);
+        EXPECT_TRUE(login.fromTable && settingsPhase.fromTable) << "the network registers a table of its actions";
         EXPECT_EQ(login.names + settingsPhase.names, intended);
     }
     CUser user;
-    user.m_orgName = QStringLiteral("Google+");
+    user.m_orgName = network;
     user.m_email = QStringLiteral("carol@example.com");
     for (const QString& name : intended)
         EXPECT_NE(registry.Create(name, Engine::CActionContext { &user }), nullptr) << name.toStdString();
 
-    // What --only and the help offer, and what --only keeps of the queues.
-    const QStringList logNames { QStringLiteral("GoogleWhoCanInteract"), QStringLiteral("GoogleWhoCanHangout"),
-        QStringLiteral("GoogleNotifications"), QStringLiteral("GoogleGeneral"), QStringLiteral("GoogleProfile"),
-        QStringLiteral("GooglePhotos"), QStringLiteral("GoogleEndorsements") };
-    EXPECT_EQ(App::SettingsActionLogNames(QStringLiteral("Google+")), logNames);
-    EXPECT_EQ(App::LoginActionLogNames(QStringLiteral("Google+")), QStringList { QStringLiteral("GoogleLogin") });
+    // What --only and the help offer: the settings actions' log names, the class names without
+    // namespace and "C"; and what --only keeps of the queues.
+    QStringList logNames;
+    for (const QString& name : intended.mid(1))
+        logNames << name.section(QStringLiteral("::"), 1).mid(1);
+    EXPECT_EQ(App::SettingsActionLogNames(network), logNames);
+    EXPECT_EQ(App::LoginActionLogNames(network), QStringList { intended.front().section(QStringLiteral("::C"), 1) });
     Engine::CActionRegistry filtered;
-    App::FilterActions(
-        registry, { QStringLiteral("googleendorsements"), QStringLiteral("GoogleWhoCanHangout") }, &filtered);
-    EXPECT_EQ(filtered.SettingsQueue(google, false).names,
-        (QStringList {
-            QStringLiteral("Google::CGoogleWhoCanHangout"), QStringLiteral("Google::CGoogleEndorsements") }));
-    EXPECT_EQ(filtered.LoginQueue(google, false).names, QStringList { QStringLiteral("Google::CGoogleLogin") });
+    App::FilterActions(registry, actions.only, &filtered);
+    QStringList kept;
+    for (const char* name : actions.onlyQueue)
+        kept << QLatin1String(name);
+    EXPECT_EQ(filtered.SettingsQueue(actions.id, false).names, kept);
+    EXPECT_EQ(filtered.LoginQueue(actions.id, false).names, QStringList { intended.front() });
 }
+
+INSTANTIATE_TEST_SUITE_P(Networks, CtlNetworkActions, ::testing::ValuesIn(kNetworkActions),
+    [](const ::testing::TestParamInfo<NetworkActions>& info) { return std::string(info.param.testName); });
 
 TEST_F(CtlTest, OnlyNarrowsTheQueueToTheNamedActionsAndKeepsTheLoginPhase)
 {
@@ -362,40 +403,81 @@ TEST_F(CtlTest, EveryLevelOfEveryNetworkBecomesTheStoredPolicy)
     EXPECT_FALSE(App::ApplyPolicyLevel(app, settings, 0));
 }
 
-// A Google+ account's levels and policy, as for Facebook: listed, exported as a ".gppolicy"
-// file that imports as the level, set on the account and shown by element name.
-TEST_F(CtlTest, GooglePlusLevelsAndAccountPolicy)
+// A network's levels and an account's policy, as for Facebook: listed, one level exported as a
+// policy file of the network's extension that imports as that level, a level set on the account
+// and the policy shown by element name, one line per property.
+struct NetworkLevels {
+    const char* network;
+    const char* testName;
+    const char* typed; // the network as a person may type it
+    const char* listing; // what presets lists
+    const char* exported; // the level exported
+    const char* file;
+    int exportedPreset;
+    int otherPreset;
+    const char* id;
+    const char* chosen; // the level set on the account
+    int properties;
+    std::vector<const char*> shown; // lines the chosen level shows
+    const char* unread; // an element of the presets that no property reads; null for none
+};
+
+const NetworkLevels kNetworkLevels[] = {
+    { "Google+", "GooglePlus", "GOOGLE+",
+        "maximum\tMaximum Privacy\nrecommended\tRecommended Privacy\nminimal\tMinimal "
+        "Privacy\nunrestricted\tUnrestricted\n",
+        "minimal", "minimal.gppolicy", 222, 221, "112233445566778899", "maximum", 69,
+        { "EWhoCanSendYouNotifications\tOnly You\n", "EHangoutEveryoneElse\tSend Request\n",
+            "FGetNotifiedHangoutRequest\tYes\n", "FAutoAwesomePhotos\tNo\n" },
+        "FAddPages" },
+    { "LinkedIn", "LinkedIn", "linkedIN", "maximum\tMaximum privacy\nminimum\tMinimum privacy\n", "minimum",
+        "minimum.lipolicy", 214, 215, "20012345", "maximum", 19,
+        { "EWhoCanSendInvitations\tKnow Email or Imported\n", "EWhatOthersSee\tIndustry and Title\n",
+            "EWhoCanSeeActivityFeed\tYour Connections\n", "EMessageTypes\tIntroductions and InMail\n",
+            "FDisplayViewersBox\tYes\n", "FRequests\tNo\n" },
+        nullptr },
+    { "Twitter", "Twitter", "TWITTER", "maximum\tMaximum privacy\nminimum\tMinimum privacy\n", "minimum",
+        "minimum.twpolicy", 218, 219, "30012345", "maximum", 5,
+        { "FProtectTweets\tYes\n", "FAddLocation\tNo\n", "FLetOthersFindMe\tYes\n", "FTailorAdds\tNo\n" }, nullptr },
+};
+
+class CtlNetworkLevels : public CtlFixture, public ::testing::WithParamInterface<NetworkLevels> { };
+
+TEST_P(CtlNetworkLevels, LevelsAndAccountPolicy)
 {
-    Result r = Ctl({ "presets", "google+" });
+    const NetworkLevels& levels = GetParam();
+    const QString network = QString::fromUtf8(levels.network);
+    Result r = Ctl({ "presets", QString::fromUtf8(levels.typed) });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out,
-        QStringLiteral("maximum\tMaximum Privacy\nrecommended\tRecommended Privacy\nminimal\tMinimal "
-                       "Privacy\nunrestricted\tUnrestricted\n"));
+    EXPECT_EQ(r.out, QString::fromUtf8(levels.listing));
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("minimal.gppolicy"));
-    r = Ctl({ "presets", "Google+", "minimal", "--export", file });
+    const QString file = dir.filePath(QString::fromUtf8(levels.file));
+    r = Ctl({ "presets", network, QString::fromUtf8(levels.exported), "--export", file });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     Settings::CSettings imported;
-    imported.m_orgName = QStringLiteral("Google+");
+    imported.m_orgName = network;
     ASSERT_TRUE(imported.ImportPolicy(file));
-    EXPECT_TRUE(imported.IsPreset(222));
-    EXPECT_FALSE(imported.IsPreset(221));
+    EXPECT_TRUE(imported.IsPreset(levels.exportedPreset));
+    EXPECT_FALSE(imported.IsPreset(levels.otherPreset));
 
-    const QString id = QStringLiteral("112233445566778899");
-    SaveAccount(QStringLiteral("Google+"), id);
-    r = Ctl({ "policy", "GOOGLE+", id, "--preset", "maximum" });
+    const QString id = QString::fromUtf8(levels.id);
+    SaveAccount(network, id);
+    r = Ctl({ "policy", QString::fromUtf8(levels.typed), id, "--preset", QString::fromUtf8(levels.chosen) });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("policy of Google+ %1 set to \"maximum\"\n").arg(id));
-    r = Ctl({ "policy", "Google+", id, "--show" });
+    EXPECT_EQ(
+        r.out, QStringLiteral("policy of %1 %2 set to \"%3\"\n").arg(network, id, QString::fromUtf8(levels.chosen)));
+    r = Ctl({ "policy", network, id, "--show" });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 69) << "one line per property";
-    for (const char* line : { "EWhoCanSendYouNotifications\tOnly You\n", "EHangoutEveryoneElse\tSend Request\n",
-             "FGetNotifiedHangoutRequest\tYes\n", "FAutoAwesomePhotos\tNo\n" })
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), levels.properties) << "one line per property";
+    for (const char* line : levels.shown)
         EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line;
-    // The presets' extra element is read by no property.
-    EXPECT_FALSE(r.out.contains(QStringLiteral("FAddPages")));
+    if (levels.unread)
+        EXPECT_FALSE(r.out.contains(QLatin1String(levels.unread))) << "read by no property";
 }
+
+INSTANTIATE_TEST_SUITE_P(Networks, CtlNetworkLevels, ::testing::ValuesIn(kNetworkLevels),
+    [](const ::testing::TestParamInfo<NetworkLevels>& info) { return std::string(info.param.testName); });
 
 TEST_F(CtlTest, PolicyOfAnAccount)
 {

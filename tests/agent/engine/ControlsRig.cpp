@@ -158,7 +158,8 @@ CRig::CRig(const QJsonObject& seed)
     services.controller = &controller;
     services.facebook = &facebook;
 
-    m_registry.Register(QStringLiteral("Twitter::CTwitterPrivacy"),
+    m_registry.Register(Engine::Network::Twitter, QStringLiteral("Twitter::CTwitterPrivacy"),
+        Engine::QueuePlace::Settings,
         [this](const Engine::CActionContext&) { return std::make_unique<CProbeAction>(m_probePage, m_probeStep); });
     m_registry.Register(Engine::Network::Facebook, QStringLiteral("Login::CLogin"), Engine::QueuePlace::Login,
         [this](const Engine::CActionContext& context) {

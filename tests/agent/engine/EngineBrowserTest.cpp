@@ -128,7 +128,7 @@ protected:
         controller.review = 1;
         controller.network = QStringLiteral("Twitter");
         controller.onPhaseFinished = [this](int) { ++phases; };
-        behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+        behaviour = AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
         behaviour->page = s_server->Url("/form");
     }
     void TearDown() override { view.reset(); }

@@ -228,4 +228,18 @@ std::shared_ptr<Behaviour> AddFacebookLoginAction(Engine::CActionRegistry& regis
     return behaviour;
 }
 
+std::shared_ptr<Behaviour> AddTwitterAction(Engine::CActionRegistry& registry, const QString& name)
+{
+    auto behaviour = NewBehaviour(name);
+    registry.Register(Engine::Network::Twitter, name, Engine::QueuePlace::Settings, TestActionFactory(behaviour));
+    return behaviour;
+}
+
+std::shared_ptr<Behaviour> AddTwitterLoginAction(Engine::CActionRegistry& registry, const QString& name)
+{
+    auto behaviour = NewBehaviour(name);
+    registry.Register(Engine::Network::Twitter, name, Engine::QueuePlace::Login, TestLoginFactory(behaviour));
+    return behaviour;
+}
+
 } // namespace EngineTest

@@ -172,6 +172,9 @@ std::shared_ptr<Behaviour> AddLoginAction(Engine::CActionRegistry& registry, con
 std::shared_ptr<Behaviour> AddFacebookAction(
     Engine::CActionRegistry& registry, const QString& name, Engine::QueuePlace place = Engine::QueuePlace::Settings);
 std::shared_ptr<Behaviour> AddFacebookLoginAction(Engine::CActionRegistry& registry, const QString& name);
+// The same in Twitter's queue: a network whose queue holds just what a test registers.
+std::shared_ptr<Behaviour> AddTwitterAction(Engine::CActionRegistry& registry, const QString& name);
+std::shared_ptr<Behaviour> AddTwitterLoginAction(Engine::CActionRegistry& registry, const QString& name);
 
 using LumiveilTest::RunUntil;
 

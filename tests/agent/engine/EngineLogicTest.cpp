@@ -121,32 +121,19 @@ TEST_F(EngineLogic, FacebookQueuesAreDerivedFromTheRegisteredTableInEachMode)
         << "--only chooses among the settings phase's actions";
 }
 
-TEST_F(EngineLogic, NetworksWithoutATableQueueTheirInterimListAndSkipActionsNotBuilt)
+TEST_F(EngineLogic, ANetworkThatRegisteredNothingQueuesNothing)
 {
-    for (const Engine::Network network : { Engine::Network::LinkedIn, Engine::Network::Twitter }) {
-        const QString name = Engine::NetworkName(network);
-        registry = Engine::CActionRegistry();
-        const Engine::CQueueOrder order = registry.SettingsQueue(network, true);
-        ASSERT_FALSE(order.names.isEmpty()) << name.toStdString();
-        EXPECT_FALSE(order.fromTable);
-        QStringList expected;
-        for (int i = 0; i < order.names.size(); ++i) {
-            if (i % 3 == 2 && order.names.size() > 1)
-                continue; // every third action is "not built yet"
-            AddAction(registry, order.names[i])->step = [](CWebAction&) { return 0; };
-            expected << order.names[i].section(QStringLiteral("::"), -1);
-        }
-        controller.network = name;
-        view->StartSettings();
-        EXPECT_EQ(QueuedNames(), expected) << name.toStdString();
-        view->Abort();
-    }
-    // Facebook and Google+ have no interim list: with nothing registered nothing is queued.
+    // Every network's queue comes from its table: a name registered without a network is
+    // queued by none of them.
     registry = Engine::CActionRegistry();
     AddAction(registry, QStringLiteral("Privacy::CLimitAudience"));
-    for (const Engine::Network network : { Engine::Network::Facebook, Engine::Network::GooglePlus }) {
-        EXPECT_TRUE(registry.SettingsQueue(network, true).names.isEmpty());
-        EXPECT_TRUE(registry.LoginQueue(network, true).names.isEmpty());
+    for (const Engine::Network network : Engine::kAllNetworks) {
+        for (const bool review : { true, false }) {
+            EXPECT_TRUE(registry.SettingsQueue(network, review).names.isEmpty());
+            EXPECT_TRUE(registry.LoginQueue(network, review).names.isEmpty());
+            EXPECT_FALSE(registry.LoginQueue(network, review).fromTable);
+        }
+        EXPECT_TRUE(registry.SettingsLogNames(network).isEmpty());
     }
 }
 
@@ -265,7 +252,7 @@ TEST_F(EngineLogic, StepTimeOutCountsFromTheStartOfTheStepTimerNotOfTheAction)
             HostState().readyState = QStringLiteral("complete");
     };
     std::uint32_t firstStepTick = 0;
-    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    auto behaviour = AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     behaviour->step = [&](CWebAction&) {
         if (!firstStepTick)
             firstStepTick = clock.now;
@@ -291,7 +278,7 @@ TEST_F(EngineLogic, StepTimeOutCountsFromTheStartOfTheStepTimerNotOfTheAction)
 // the browser busy: the page time-out bounds it as it bounds the action's own page.
 TEST_F(EngineLogic, ANavigationAStepStartedIsBoundedByThePageTimeOut)
 {
-    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    auto behaviour = AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     behaviour->step = [&](CWebAction&) {
         // The step submits: from now on the browser is busy and nothing ever loads.
         HostState().busy = true;
@@ -309,7 +296,7 @@ TEST_F(EngineLogic, ANavigationAStepStartedIsBoundedByThePageTimeOut)
 // ended is dropped even while another action is current.
 TEST_F(EngineLogic, ACompletionOfAnEndedActionIsDroppedByItsSerial)
 {
-    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    auto behaviour = AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     behaviour->step = [](CWebAction&) { return 0; };
     controller.network = QStringLiteral("Twitter");
     view->StartSettings();
@@ -348,7 +335,7 @@ TEST_P(PageTimeOut, FailsWithTheReasonOfTheDocumentsState)
         if (c.busy)
             clock.Advance(Engine::kPageTimeoutMs / 4);
     };
-    AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     controller.network = QStringLiteral("Twitter");
     view->StartSettings();
     ASSERT_TRUE(WaitForPhase());
@@ -394,9 +381,9 @@ TEST_P(Retries, FollowTheJobsKindAndTheActionsKind)
         return 1;
     };
     std::shared_ptr<Behaviour> behaviour;
-    auto after = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    auto after = AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     if (c.login) {
-        behaviour = AddLoginAction(registry, QStringLiteral("Twitter::CTwitterLogin"));
+        behaviour = AddTwitterLoginAction(registry, QStringLiteral("Twitter::CTwitterLogin"));
         behaviour->step = step;
         view->StartLogin(User(QStringLiteral("Twitter")), 1);
     } else {
@@ -436,7 +423,7 @@ TEST_F(EngineLogic, FailedLoginEmptiesTheQueueAndFailsThePhase)
 
 TEST_F(EngineLogic, CompletionOfAnActionThatIsNotCurrentIsIgnored)
 {
-    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    auto behaviour = AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     behaviour->step = [](CWebAction&) { return 0; }; // keeps running, no clock movement
     controller.network = QStringLiteral("Twitter");
     view->StartSettings();
@@ -457,7 +444,7 @@ TEST_F(EngineLogic, CompletionOfAnActionThatIsNotCurrentIsIgnored)
 
 TEST_F(EngineLogic, BrowserVisibilityFollowsDebugModeAtEveryTick)
 {
-    auto behaviour = AddAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
+    auto behaviour = AddTwitterAction(registry, QStringLiteral("Twitter::CTwitterPrivacy"));
     int calls = 0;
     behaviour->step = [&](CWebAction&) {
         ++calls;
@@ -478,9 +465,9 @@ TEST_F(EngineLogic, BrowserVisibilityFollowsDebugModeAtEveryTick)
 
 TEST_F(EngineLogic, AbortDestroysEverythingAndHidesProgress)
 {
-    for (const QString& name : registry.SettingsQueue(Engine::Network::LinkedIn, true).names)
-        AddAction(registry, name)->step = [](CWebAction&) { return 0; };
-    controller.network = QStringLiteral("LinkedIn");
+    for (int i = 0; i < 10; ++i)
+        AddFacebookAction(registry, QStringLiteral("Privacy::CSetting%1").arg(i))->step = [](CWebAction&) { return 0; };
+    controller.network = QStringLiteral("Facebook");
     view->StartSettings();
     ASSERT_NE(view->CurrentAction(), nullptr);
     EXPECT_EQ(view->Queue().size(), 9u);

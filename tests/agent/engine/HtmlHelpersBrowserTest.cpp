@@ -366,6 +366,22 @@ TEST_F(HtmlHelpersBrowser, ClickAtIsARealMouseClick)
     EXPECT_EQ(H::GetAttributeText(button, QStringLiteral("data-n"), false), QStringLiteral("trusted"));
 }
 
+// The characters go, one key press each, to the field that has the focus, beyond the Latin-1
+// range too; without the browser's window nothing is typed.
+TEST_F(HtmlHelpersBrowser, SendCharacterTypesIntoTheFocusedField)
+{
+    CVariant window;
+    ASSERT_TRUE(SUCCEEDED(CallMethod(s_host.Get(), QStringLiteral("GetHtmlWindow"), {}, &window)));
+    const CDispatchDriver field = ById("i3");
+    field.Invoke(QStringLiteral("focus"));
+    EXPECT_FALSE(CHtmlWindowHelpers(0).SendCharacter(document, U'x')) << "no window, no key";
+    CHtmlWindowHelpers typing(long(window.toInt()));
+    const QString text = QStringLiteral("pw 1\u00e9\u20ac");
+    for (const char32_t code : text.toUcs4())
+        EXPECT_TRUE(typing.SendCharacter(document, code));
+    EXPECT_EQ(H::GetValue(field), text);
+}
+
 class CCountingWindow : public Platform::CWindow {
 public:
     int received = 0;

@@ -73,86 +73,129 @@ TEST(Presets, EveryPresetHoldsEachElementOfItsNetworkOnceWithARecognisedValue)
 
 namespace {
 
-// The Google+ levels as rows of one pattern each: the element's text at the levels 220, 221,
-// 222 and 223, and every element with that pattern.
+// A network's levels as rows of one pattern each: the element's text at each of the network's
+// levels (slot order of the levels that have a preset), and every element with that pattern.
 struct LevelPattern {
-    std::array<const char*, 4> texts;
+    std::vector<const char*> texts;
     std::vector<const char*> elements;
 };
 
-const LevelPattern kGooglePatterns[] = {
-    { { "Only You", "Your Circles", "Extended Circles", "Anyone" },
-        { "EWhoCanSendYouNotifications", "EWhoCanCommentYourPosts", "EWhoCanSendMessageFromProfile" } },
-    { { "Send Request", "Send Request", "Send Request", "Hangout With You" },
-        { "EHangoutCircles", "EHangoutEveryoneElse" } },
-    { { "Yes", "Yes", "Yes", "Yes" }, { "FGetNotifiedHangoutRequest" } },
-    { { "No", "No", "Yes", "Yes" },
-        { "FEmailMentionsYouInPost", "FEmailSharesPostWithYou", "FEmailSharesPostFromYourCircle",
-            "FEmailCommentsYourPost", "FEmailCommentsPostYouCommented", "FEmailSharesYourContent",
-            "FEmailAddsYouToCircle", "FEmailSuggestsTotAddToYorCircles", "FEmailMyContactJoinsGplus",
-            "FEmailTagsYouInPhoto", "FEmailTagsYourPhoto", "FEmailStartsHangoutWithYou", "FEmailTakesActionOnYourEvent",
-            "FPhoneMentionsYouInPost", "FPhoneSharesPostWithYou", "FPhoneSharesPostFromYourCircle",
-            "FPhoneCommentsYourPost", "FPhoneCommentsPostYouCommented", "FPhoneSharesYourContent",
-            "FPhoneAddsYouToCircle", "FPhoneSuggestsTotAddToYorCircles", "FPhoneMyContactJoinsGplus",
-            "FPhoneTagsYouInPhoto", "FPhoneTagsYourPhoto", "FPhoneStartsHangoutWithYou", "FPhoneTakesActionOnYourEvent",
-            "FShareEndorsements", "FSubscriptFriends", "FSubscriptOutside", "FAddPages", "FChangePresentation",
-            "FAddHashtags", "FLocationSharing", "FShowCommuntiesPosts", "FShowInSearchResults",
-            "FShowProfileTabsPhotos", "FShowProfileTabsPlusOne", "FShowPhotosGeoLocation", "FAllowDownloadPhotos",
-            "FFindMyFaceOnPhotos", "FAutoApproveTags" } },
-    { { "No", "No", "No", "Yes" },
-        { "FEmailSuggestsProfilePhoto", "FEmailSharesPhotoWithYou", "FEmailCommentsPhotoYouTaged",
-            "FEmailInvitesYouToVideo", "FEmailInvitesYouToEvent", "FEmailRemindsAboutEvent",
-            "FEmailInvitesYouToManagePages", "FEmailInvitesYouToCommunity", "FEmailSharesWithYourCommunity",
-            "FPhoneSuggestsProfilePhoto", "FPhoneSharesPhotoWithYou", "FPhoneCommentsPhotoYouTaged",
-            "FPhoneInvitesYouToVideo", "FPhoneInvitesYouToEvent", "FPhoneRemindsAboutEvent",
-            "FPhoneInvitesYouToManagePages", "FPhoneInvitesYouToCommunity", "FPhoneSharesWithYourCommunity",
-            "FShowProfileTabsVideos", "FShowProfileTabsReviews", "FShowDrivePhotos", "FAutoAwesomePhotos" } },
-    { { "No", "Yes", "Yes", "Yes" }, { "FAllowSendMessageFromProfile" } },
+struct NetworkLevels {
+    const char* network;
+    std::vector<int> presetIds; // slot order
+    std::size_t properties;
+    std::vector<LevelPattern> patterns;
+};
+
+const NetworkLevels kNetworkLevels[] = {
+    { "Google+", { 220, 221, 222, 223 }, 69,
+        {
+            { { "Only You", "Your Circles", "Extended Circles", "Anyone" },
+                { "EWhoCanSendYouNotifications", "EWhoCanCommentYourPosts", "EWhoCanSendMessageFromProfile" } },
+            { { "Send Request", "Send Request", "Send Request", "Hangout With You" },
+                { "EHangoutCircles", "EHangoutEveryoneElse" } },
+            { { "Yes", "Yes", "Yes", "Yes" }, { "FGetNotifiedHangoutRequest" } },
+            { { "No", "No", "Yes", "Yes" },
+                { "FEmailMentionsYouInPost", "FEmailSharesPostWithYou", "FEmailSharesPostFromYourCircle",
+                    "FEmailCommentsYourPost", "FEmailCommentsPostYouCommented", "FEmailSharesYourContent",
+                    "FEmailAddsYouToCircle", "FEmailSuggestsTotAddToYorCircles", "FEmailMyContactJoinsGplus",
+                    "FEmailTagsYouInPhoto", "FEmailTagsYourPhoto", "FEmailStartsHangoutWithYou",
+                    "FEmailTakesActionOnYourEvent", "FPhoneMentionsYouInPost", "FPhoneSharesPostWithYou",
+                    "FPhoneSharesPostFromYourCircle", "FPhoneCommentsYourPost", "FPhoneCommentsPostYouCommented",
+                    "FPhoneSharesYourContent", "FPhoneAddsYouToCircle", "FPhoneSuggestsTotAddToYorCircles",
+                    "FPhoneMyContactJoinsGplus", "FPhoneTagsYouInPhoto", "FPhoneTagsYourPhoto",
+                    "FPhoneStartsHangoutWithYou", "FPhoneTakesActionOnYourEvent", "FShareEndorsements",
+                    "FSubscriptFriends", "FSubscriptOutside", "FAddPages", "FChangePresentation", "FAddHashtags",
+                    "FLocationSharing", "FShowCommuntiesPosts", "FShowInSearchResults", "FShowProfileTabsPhotos",
+                    "FShowProfileTabsPlusOne", "FShowPhotosGeoLocation", "FAllowDownloadPhotos", "FFindMyFaceOnPhotos",
+                    "FAutoApproveTags" } },
+            { { "No", "No", "No", "Yes" },
+                { "FEmailSuggestsProfilePhoto", "FEmailSharesPhotoWithYou", "FEmailCommentsPhotoYouTaged",
+                    "FEmailInvitesYouToVideo", "FEmailInvitesYouToEvent", "FEmailRemindsAboutEvent",
+                    "FEmailInvitesYouToManagePages", "FEmailInvitesYouToCommunity", "FEmailSharesWithYourCommunity",
+                    "FPhoneSuggestsProfilePhoto", "FPhoneSharesPhotoWithYou", "FPhoneCommentsPhotoYouTaged",
+                    "FPhoneInvitesYouToVideo", "FPhoneInvitesYouToEvent", "FPhoneRemindsAboutEvent",
+                    "FPhoneInvitesYouToManagePages", "FPhoneInvitesYouToCommunity", "FPhoneSharesWithYourCommunity",
+                    "FShowProfileTabsVideos", "FShowProfileTabsReviews", "FShowDrivePhotos", "FAutoAwesomePhotos" } },
+            { { "No", "Yes", "Yes", "Yes" }, { "FAllowSendMessageFromProfile" } },
+        } },
+    { "LinkedIn", { 215, 214 }, 19,
+        {
+            { { "Industry and Title", "Name and Headline" }, { "EWhatOthersSee" } },
+            { { "Your Connections", "Your Network" }, { "EWhoCanSeeActivityFeed" } },
+            { { "Your Connections", "Your Connections" }, { "EWhoCanSeeConnections" } },
+            { { "Your Connections", "Everyone" }, { "EWhoCanSeePhoto" } },
+            { { "Know Email Or Imported", "Everyone" }, { "EWhoCanSendInvitations" } },
+            { { "No", "Yes" },
+                { "FActivityBroadcast", "FCareer", "FExpertise", "FConsulting", "FBusiness", "FVentures", "FPersonal",
+                    "FJob", "FRequests" } },
+            { { "Yes", "Yes" }, { "FDisplayViewersBox", "FSecureBrowsing" } },
+            { { "No", "No" }, { "FPartnerInMailHiring", "FPartnerInMailMarketing" } },
+            { { "Introductions and InMail", "Introductions and InMail" }, { "EMessageTypes" } },
+        } },
+    { "Twitter", { 219, 218 }, 5,
+        {
+            { { "Yes", "No" }, { "FProtectTweets" } },
+            { { "No", "No" }, { "FAddLocation", "FTailorAdds" } },
+            { { "Yes", "Yes" }, { "FLetOthersFindMe", "FTailorTwitter" } },
+        } },
 };
 
 } // namespace
 
-TEST(Presets, EveryGooglePlusPropertyHasItsValueAtEveryLevel)
+TEST(Presets, EveryPropertyHasItsValueAtEveryLevelOfItsNetwork)
 {
-    // Each of the network's properties has exactly one row; "FAddPages" is carried by the
-    // presets and read by no property.
-    CGoogleSettings google;
-    QSet<QString> rowed;
-    for (const LevelPattern& pattern : kGooglePatterns) {
-        for (const char* element : pattern.elements) {
-            EXPECT_FALSE(rowed.contains(QLatin1String(element))) << element << " in two rows";
-            rowed.insert(QLatin1String(element));
-        }
-    }
-    EXPECT_EQ(rowed.size(), 70);
-    for (const auto& [name, property] : google.Properties())
-        EXPECT_TRUE(rowed.contains(name)) << name.toStdString() << " has no row";
-    EXPECT_EQ(google.Properties().size(), 69u);
-
-    const auto levels = PolicyLevels(QStringLiteral("Google+"));
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-        const int presetId = levels[level].presetId;
-        SCOPED_TRACE(presetId);
-        ASSERT_EQ(presetId, 220 + int(level));
-        CSettings settings;
-        settings.m_orgName = QStringLiteral("Google+");
-        ASSERT_TRUE(settings.LoadPreset(presetId));
-        QByteArray bytes;
-        ASSERT_TRUE(AgentResources::Load(AgentResources::PolicyPresetPath(presetId), &bytes));
-        for (const LevelPattern& pattern : kGooglePatterns) {
-            const QString text = QString::fromLatin1(pattern.texts[level]);
+    for (const NetworkLevels& table : kNetworkLevels) {
+        const QString network = QString::fromLatin1(table.network);
+        SCOPED_TRACE(table.network);
+        // Each of the network's properties has exactly one row; "FAddPages" is carried by the
+        // Google+ presets and read by no property.
+        const auto site = CreateSiteSettings(network);
+        QSet<QString> rowed;
+        for (const LevelPattern& pattern : table.patterns) {
+            EXPECT_EQ(pattern.texts.size(), table.presetIds.size());
             for (const char* element : pattern.elements) {
-                const QString name = QString::fromLatin1(element);
-                if (const IProperty* property = settings.m_google.Find(name)) {
-                    EXPECT_EQ(property->PolicyText(), text) << element;
-                } else {
-                    EXPECT_TRUE(bytes.contains(QStringLiteral("<%1>%2</%1>").arg(name, text).toLatin1())) << element;
-                }
+                EXPECT_FALSE(rowed.contains(QLatin1String(element))) << element << " in two rows";
+                rowed.insert(QLatin1String(element));
             }
         }
-        // The level is itself and none of the others.
-        for (const auto& other : levels)
-            EXPECT_EQ(settings.IsPreset(other.presetId), other.presetId == presetId) << other.presetId;
+        for (const auto& [name, property] : site->Properties())
+            EXPECT_TRUE(rowed.contains(name)) << name.toStdString() << " has no row";
+        EXPECT_EQ(site->Properties().size(), table.properties);
+        EXPECT_EQ(std::size_t(rowed.size()), table.properties + (network == QLatin1String("Google+") ? 1 : 0));
+
+        // The network's levels are these presets, in this order.
+        std::vector<int> presetIds;
+        for (const auto& level : PolicyLevels(network)) {
+            if (level.presetId != 0)
+                presetIds.push_back(level.presetId);
+        }
+        ASSERT_EQ(presetIds, table.presetIds);
+
+        for (std::size_t level = 0; level < presetIds.size(); ++level) {
+            const int presetId = presetIds[level];
+            SCOPED_TRACE(presetId);
+            CSettings settings;
+            settings.m_orgName = network;
+            ASSERT_TRUE(settings.LoadPreset(presetId));
+            QByteArray bytes;
+            ASSERT_TRUE(AgentResources::Load(AgentResources::PolicyPresetPath(presetId), &bytes));
+            for (const LevelPattern& pattern : table.patterns) {
+                const QString text = QString::fromLatin1(pattern.texts[level]);
+                for (const char* element : pattern.elements) {
+                    const QString name = QString::fromLatin1(element);
+                    // The preset file holds the text; the property formats it back, in its own
+                    // spelling ("Know Email or Imported").
+                    EXPECT_TRUE(bytes.contains(QStringLiteral("<%1>%2</%1>").arg(name, text).toLatin1())) << element;
+                    if (const IProperty* property = settings.CurrentSiteSettings().Find(name))
+                        EXPECT_EQ(property->PolicyText().compare(text, Qt::CaseInsensitive), 0)
+                            << element << ": " << property->PolicyText().toStdString();
+                }
+            }
+            // The level is itself and none of the others.
+            for (const int other : presetIds)
+                EXPECT_EQ(settings.IsPreset(other), other == presetId) << other;
+        }
     }
 }
 

@@ -216,6 +216,71 @@ TEST_F(CsvAppColumnsTest, OtherActionsLogNoApps)
         propertyLines({ &follow }, false), QStringList { QStringLiteral(",,,,,,EWhoCanFollowMe,Friends,Public") });
 }
 
+// The LinkedIn and Twitter actions as the log writes them: the attempt's line with the action's
+// name without "C", then every property the action lists, by its policy element name, with its
+// policy and site values in the texts of its kind.
+TEST_F(CsvLogTest, LinkedInAndTwitterActionsLogEveryListedPropertyWithBothValues)
+{
+    setDebugMode(1);
+    auto& linkedIn = m_settings.m_linkedIn;
+    linkedIn.m_EMessageTypes.m_policy = Settings::MessageTypesIntroductionsOnly;
+    linkedIn.m_EMessageTypes.m_site = Settings::MessageTypesIntroductionsInMail;
+    linkedIn.m_FCareer.m_site = 1;
+    linkedIn.m_EWhoCanSendInvitations.m_policy = Settings::InvitationsKnowEmailOrImported;
+    linkedIn.m_EWhoCanSendInvitations.m_site = Settings::InvitationsEveryone;
+    auto& twitter = m_settings.m_twitter;
+    twitter.m_FProtectTweets.m_policy = 1;
+    twitter.m_FTailorAdds.m_site = 1;
+
+    const struct {
+        const char* className;
+        const char* account;
+        int review;
+        std::vector<Settings::IProperty*> properties;
+        QStringList expected;
+    } cases[] = {
+        { "CLinkedInMessages", "dana@example.com", 0,
+            { &linkedIn.m_EMessageTypes, &linkedIn.m_FCareer, &linkedIn.m_FExpertise, &linkedIn.m_FConsulting,
+                &linkedIn.m_FBusiness, &linkedIn.m_FVentures, &linkedIn.m_FPersonal, &linkedIn.m_FJob,
+                &linkedIn.m_FRequests },
+            { QStringLiteral("12-Jun-2024 14:03:09,dana@example.com,apply,succeeded,LinkedInMessages,"),
+                QStringLiteral(",,,,,,EMessageTypes,Introductions Only,Introductions and InMail"),
+                QStringLiteral(",,,,,,FCareer,No,Yes"), QStringLiteral(",,,,,,FExpertise,No,No"),
+                QStringLiteral(",,,,,,FConsulting,No,No"), QStringLiteral(",,,,,,FBusiness,No,No"),
+                QStringLiteral(",,,,,,FVentures,No,No"), QStringLiteral(",,,,,,FPersonal,No,No"),
+                QStringLiteral(",,,,,,FJob,No,No"), QStringLiteral(",,,,,,FRequests,No,No") } },
+        { "CLinkedInWhoCanSendInvitations", "dana@example.com", 1, { &linkedIn.m_EWhoCanSendInvitations },
+            { QStringLiteral("12-Jun-2024 14:04:09,dana@example.com,read,succeeded,LinkedInWhoCanSendInvitations,"),
+                QStringLiteral(",,,,,,EWhoCanSendInvitations,Know Email or Imported,Everyone") } },
+        { "CTwitterPrivacy", "erin@example.com", 1,
+            { &twitter.m_FProtectTweets, &twitter.m_FAddLocation, &twitter.m_FLetOthersFindMe,
+                &twitter.m_FTailorTwitter, &twitter.m_FTailorAdds },
+            { QStringLiteral("12-Jun-2024 14:05:09,erin@example.com,read,succeeded,TwitterPrivacy,"),
+                QStringLiteral(",,,,,,FProtectTweets,Yes,No"), QStringLiteral(",,,,,,FAddLocation,No,No"),
+                QStringLiteral(",,,,,,FLetOthersFindMe,No,No"), QStringLiteral(",,,,,,FTailorTwitter,No,No"),
+                QStringLiteral(",,,,,,FTailorAdds,No,Yes") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        m_log.ResetLogSession();
+        Reports::ActionLogRecord record;
+        record.className = QLatin1String(c.className);
+        record.account = QLatin1String(c.account);
+        record.review = c.review;
+        record.optional = 0;
+        Reports::AddActionProperties(&record, c.properties, m_settings.m_facebook.m_apps, false);
+        m_log.LogActionResult(record, true, QString());
+        m_log.EndLogSession();
+        const QString separator(Reports::CCsvLog::kSeparatorLength, u'=');
+        QStringList expected { Reports::CCsvLog::HeaderLine(), separator };
+        expected << c.expected << separator;
+        EXPECT_EQ(lines(m_log.SessionFile()), expected);
+        EXPECT_TRUE(
+            lines(QDir(Platform::CsvLogFolder()).filePath(QStringLiteral("Global.csv"))).endsWith(c.expected.front()));
+        m_now = m_now.addSecs(60);
+    }
+}
+
 TEST_F(CsvLogTest, ReportCollectorForwardsToItsLog)
 {
     setDebugMode(1);
