@@ -16,65 +16,6 @@ namespace {
 
 const QString kNetwork = QStringLiteral("Google+");
 
-// The chooser of a person adding one new account; every other window is closed.
-class CAddAccountPrompts final : public App::CCancellingPrompts {
-public:
-    CAddAccountPrompts(const QString& email, const QString& password, CGoogleRunner::CAddResult& result)
-        : m_email(email)
-        , m_password(password)
-        , m_result(result)
-    {
-    }
-
-    bool ChooseAccount(int failed, int, App::LoginChoice* choice) override
-    {
-        asked = true;
-        if (failed) {
-            m_result.refused = true;
-            m_result.refusedEmail = choice->email;
-            ended = true;
-            return false;
-        }
-        if (m_asked) {
-            ended = true;
-            return false;
-        }
-        m_asked = true;
-        choice->network = kNetwork;
-        choice->newAccount = true;
-        choice->email = m_email;
-        choice->password = m_password;
-        return true;
-    }
-
-    int ShowPolicyDialog(int* chosenPreset) override
-    {
-        const Settings::CSettings& settings = App::CAgent::Instance().SettingsObject();
-        m_result.policyDialog = true;
-        m_result.currentId = settings.m_id;
-        m_result.currentUserName = settings.m_userName;
-        CUser stored;
-        m_result.stored = stored.Load(kNetwork, settings.m_id, true) && stored.m_email == m_email;
-        ended = true;
-        return App::CCancellingPrompts::ShowPolicyDialog(chosenPreset);
-    }
-
-    void ShowError(const QString& text) override
-    {
-        m_result.error = text;
-        ended = true;
-    }
-
-    // The chooser was opened (the agent's start opens it when no account is stored yet).
-    bool asked = false;
-    bool ended = false;
-
-private:
-    QString m_email;
-    QString m_password;
-    CGoogleRunner::CAddResult& m_result;
-    bool m_asked = false;
-};
 
 } // namespace
 
@@ -163,27 +104,10 @@ bool CGoogleRunner::Run(const QStringList& names, int reviewMode, const QString&
 
 bool CGoogleRunner::AddAccount(const QString& email, const QString& password, CAddResult* result, int timeoutMs)
 {
-    *result = CAddResult();
-    App::CAgent& agent = App::CAgent::Instance();
     results.clear();
-    CHeadlessAdminPrompts adminPrompts;
-    CAddAccountPrompts prompts(email, password, *result);
-    App::AgentOptions options;
-    options.prompts = &prompts;
-    options.adminPrompts = &adminPrompts;
-    options.hooks.scheduler = false;
-    options.actionListener = [this](const App::ActionResult& item) { results << LumiveilTest::ActionResultLine(item); };
-    if (!agent.CreateObject(options))
-        return false;
-    // As lumiveilctl's add: the agent's start opened the chooser already when no account is
-    // stored; otherwise the chooser is opened here, in review mode.
-    if (!prompts.asked) {
-        agent.Application().ReviewFlag() = 1;
-        agent.MainDlg()->LoginAs(0, 0);
-    }
-    const bool finished = RunUntil([&] { return prompts.ended; }, timeoutMs);
-    agent.ReleaseObject();
-    return finished;
+    LumiveilTest::CAgentJobHooks hooks;
+    hooks.actionResult = [this](const App::ActionResult& item) { results << LumiveilTest::ActionResultLine(item); };
+    return LumiveilTest::RunAddAccount(kNetwork, email, password, hooks, result, timeoutMs);
 }
 
 QJsonObject CGoogleRunner::ServerAccount(const QString& id) const

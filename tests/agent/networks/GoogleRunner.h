@@ -15,6 +15,7 @@
 // tests and the benchmarks.
 
 #include "../../sandbox/SandboxProcess.h"
+#include "../AgentJobRun.h"
 
 #include "agent/app/ScanJob.h"
 
@@ -69,18 +70,7 @@ public:
     // What a person adding a new Google+ account with lumiveilctl sees: the chooser answered
     // with a new account (e-mail, password), the login, then the policy dialog (cancelled here,
     // which leaves no account behind). False when the session did not end within timeoutMs.
-    struct CAddResult {
-        // The policy dialog was reached: the account as the run then held it and as stored.
-        bool policyDialog = false;
-        QString currentId;
-        QString currentUserName;
-        bool stored = false;
-        // The chooser came back after a refused login, with the refused e-mail.
-        bool refused = false;
-        QString refusedEmail;
-        // An error box's text.
-        QString error;
-    };
+    using CAddResult = LumiveilTest::CAddAccountResult;
     bool AddAccount(const QString& email, const QString& password, CAddResult* result, int timeoutMs = 180000);
 
     // The account as the sandbox holds it now (its settings under "settings").

@@ -16,60 +16,6 @@ namespace {
 
 const QString kNetwork = QStringLiteral("LinkedIn");
 
-// The chooser of a person adding one new account; every other window is closed.
-class CAddAccountPrompts final : public App::CCancellingPrompts {
-public:
-    CAddAccountPrompts(const QString& email, const QString& password, CLinkedInRunner::CAddResult& result)
-        : m_email(email)
-        , m_password(password)
-        , m_result(result)
-    {
-    }
-
-    bool ChooseAccount(int failed, int, App::LoginChoice* choice) override
-    {
-        asked = true;
-        if (failed) {
-            m_result.refused = true;
-            m_result.refusedEmail = choice->email;
-            ended = true;
-            return false;
-        }
-        if (m_asked) {
-            ended = true;
-            return false;
-        }
-        m_asked = true;
-        choice->network = kNetwork;
-        choice->newAccount = true;
-        choice->email = m_email;
-        choice->password = m_password;
-        return true;
-    }
-
-    int ShowPolicyDialog(int* chosenPreset) override
-    {
-        const Settings::CSettings& settings = App::CAgent::Instance().SettingsObject();
-        m_result.policyDialog = true;
-        m_result.currentId = settings.m_id;
-        m_result.currentUserName = settings.m_userName;
-        CUser stored;
-        m_result.stored = stored.Load(kNetwork, settings.m_id, true) && stored.m_email == m_email;
-        ended = true;
-        return App::CCancellingPrompts::ShowPolicyDialog(chosenPreset);
-    }
-
-    void ShowError(const QString&) override { ended = true; }
-
-    bool asked = false;
-    bool ended = false;
-
-private:
-    QString m_email;
-    QString m_password;
-    CLinkedInRunner::CAddResult& m_result;
-    bool m_asked = false;
-};
 
 } // namespace
 
@@ -185,26 +131,11 @@ bool CLinkedInRunner::Run(const QStringList& names, int reviewMode, const QStrin
 
 bool CLinkedInRunner::AddAccount(const QString& email, const QString& password, CAddResult* result, int timeoutMs)
 {
-    *result = CAddResult();
-    App::CAgent& agent = App::CAgent::Instance();
     results.clear();
-    CHeadlessAdminPrompts adminPrompts;
-    CAddAccountPrompts prompts(email, password, *result);
-    App::AgentOptions options;
-    options.prompts = &prompts;
-    options.adminPrompts = &adminPrompts;
-    options.hooks.scheduler = false;
-    options.captchaDialog = captcha;
-    options.actionListener = [this](const App::ActionResult& item) { results << LumiveilTest::ActionResultLine(item); };
-    if (!agent.CreateObject(options))
-        return false;
-    if (!prompts.asked) {
-        agent.Application().ReviewFlag() = 1;
-        agent.MainDlg()->LoginAs(0, 0);
-    }
-    const bool finished = RunUntil([&] { return prompts.ended; }, timeoutMs);
-    agent.ReleaseObject();
-    return finished;
+    LumiveilTest::CAgentJobHooks hooks;
+    hooks.actionResult = [this](const App::ActionResult& item) { results << LumiveilTest::ActionResultLine(item); };
+    hooks.captchaDialog = captcha;
+    return LumiveilTest::RunAddAccount(kNetwork, email, password, hooks, result, timeoutMs);
 }
 
 QJsonObject CLinkedInRunner::ServerAccount(const QString& id) const

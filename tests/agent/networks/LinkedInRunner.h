@@ -17,6 +17,7 @@
 // Needs a QCoreApplication and a LumiveilTest::TestEnvironment that outlive it.
 
 #include "../../sandbox/SandboxProcess.h"
+#include "../AgentJobRun.h"
 
 #include "agent/app/ScanJob.h"
 #include "agent/engine/LoginDialogs.h"
@@ -101,14 +102,7 @@ public:
 
     // A person adding a new LinkedIn account: the chooser answered with e-mail and password, the
     // login, then the policy dialog (cancelled). False when the session did not end in time.
-    struct CAddResult {
-        bool policyDialog = false;
-        QString currentId;
-        QString currentUserName;
-        bool stored = false;
-        bool refused = false;
-        QString refusedEmail;
-    };
+    using CAddResult = LumiveilTest::CAddAccountResult;
     bool AddAccount(const QString& email, const QString& password, CAddResult* result, int timeoutMs = 180000);
 
     // The account as the sandbox holds it now (its settings under "settings").
