@@ -1,11 +1,15 @@
 #include "sandbox/FaultAnswers.h"
 
+#include "sandbox/Faults.h"
 #include "sandbox/HangGate.h"
+#include "sandbox/RequestContext.h"
+#include "sandbox/StateStore.h"
 
 #include <httplib.h>
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace Sandbox {
 
@@ -32,6 +36,33 @@ void answerHung(HangGate& gate, httplib::Response& response)
     gate.hold();
     response.status = 503;
     response.set_content("released", "text/plain");
+}
+
+bool answerRequestFault(RequestContext& context, const QString& accountId, SiteFaultAnswers site)
+{
+    StateStore& store = context.store;
+    const QString target = context.target();
+    if (const auto slow = store.takeFault(accountId, FaultKind::Slow, target, context.accounts())) {
+        answerSlowly(context.response, site.slowContentType, slow->value("ms").toInt(),
+            [answerLater = std::move(site.answerLater)] {
+                httplib::Response answer;
+                answerLater(answer);
+                return answer.status == 200 ? answer.body
+                                            : "<!DOCTYPE html><html><head><title>Answer</title></head>"
+                                              "<body><p id=\"slow_answer\">"
+                        + std::to_string(answer.status) + "</p></body></html>";
+            });
+        return true;
+    }
+    if (store.takeFault(accountId, FaultKind::Hang, target, context.accounts())) {
+        answerHung(context.gate, context.response);
+        return true;
+    }
+    if (const auto error = store.takeFault(accountId, FaultKind::Error, target, context.accounts())) {
+        site.fail(error->value("status").toInt());
+        return true;
+    }
+    return false;
 }
 
 } // namespace Sandbox

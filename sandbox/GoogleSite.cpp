@@ -1,9 +1,7 @@
 #include "sandbox/GoogleSite.h"
 
 #include "sandbox/FaultAnswers.h"
-#include "sandbox/Faults.h"
 #include "sandbox/GooglePages.h"
-#include "sandbox/HangGate.h"
 #include "sandbox/Resources.h"
 #include "sandbox/StateStore.h"
 
@@ -11,13 +9,9 @@
 
 #include <httplib.h>
 
-#include <string>
-
 namespace Sandbox::Google {
 
 namespace {
-
-constexpr auto kGoogleList = StateStore::AccountList::Google;
 
 enum class Access {
     Anyone,
@@ -105,36 +99,17 @@ QString GoogleSite::network() const
 void GoogleSite::handle(const httplib::Request& request, httplib::Response& response)
 {
     Context context(*m_shared, m_host, request, response);
-    StateStore& store = m_shared->store;
-    if (const auto slow = store.takeFault(context.accountId(), FaultKind::Slow, context.target(), kGoogleList)) {
-        answerSlowly(request, response, slow->value("ms").toInt());
-        return;
-    }
-    if (store.takeFault(context.accountId(), FaultKind::Hang, context.target(), kGoogleList)) {
-        answerHung(m_shared->gate, response);
-        return;
-    }
-    if (const auto error = store.takeFault(context.accountId(), FaultKind::Error, context.target(), kGoogleList)) {
-        context.fail(error->value("status").toInt(), QStringLiteral("The server encountered an error."));
-        return;
-    }
-    dispatch(context);
-}
-
-void GoogleSite::answerSlowly(const httplib::Request& request, httplib::Response& response, int ms)
-{
-    // The answer's body follows after ms, or, when the site's answer is not a page (a
-    // redirect, an error), a small page that gives its status.
-    const char* type = isSave(request) ? "application/json" : "text/html; charset=utf-8";
-    Sandbox::answerSlowly(response, type, ms, [this, &request] {
-        httplib::Response answer;
-        Context later(*m_shared, m_host, request, answer);
-        dispatch(later);
-        return answer.status == 200 ? answer.body
-                                    : "<!DOCTYPE html><html><head><title>Answer</title></head>"
-                                      "<body><p id=\"slow_answer\">"
-                + std::to_string(answer.status) + "</p></body></html>";
-    });
+    const bool faulted = answerRequestFault(context, context.accountId(),
+        {
+            isSave(request) ? "application/json" : "text/html; charset=utf-8",
+            [this, &request](httplib::Response& answer) {
+                Context later(*m_shared, m_host, request, answer);
+                dispatch(later);
+            },
+            [&context](int status) { context.fail(status, QStringLiteral("The server encountered an error.")); },
+        });
+    if (!faulted)
+        dispatch(context);
 }
 
 void GoogleSite::dispatch(Context& context)

@@ -22,9 +22,6 @@ public:
 
 private:
     void dispatch(Context& context);
-    // The "slow" fault: the status line goes out at once, the answer after ms; the site acts on
-    // the request only then, and not at all when the browser has gone.
-    void answerSlowly(const httplib::Request& request, httplib::Response& response, int ms);
 
     std::shared_ptr<Shared> m_shared;
     Host m_host;

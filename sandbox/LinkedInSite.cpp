@@ -2,15 +2,12 @@
 
 #include "sandbox/FaultAnswers.h"
 #include "sandbox/Faults.h"
-#include "sandbox/HangGate.h"
 #include "sandbox/LinkedInModel.h"
 #include "sandbox/LinkedInPages.h"
 #include "sandbox/Resources.h"
 #include "sandbox/StateStore.h"
 
 #include <httplib.h>
-
-#include <string>
 
 namespace Sandbox::LinkedIn {
 
@@ -74,30 +71,17 @@ std::optional<QString> LinkedInSite::pendingCaptcha(const QString& accountId) co
 void LinkedInSite::handle(const httplib::Request& request, httplib::Response& response)
 {
     Context context(m_shared, request, response);
-    StateStore& store = m_shared.store;
-    if (const auto slow = store.takeFault(context.accountId(), FaultKind::Slow, context.target(), kLinkedInList)) {
-        // The answer's body follows after ms, or, when the site's answer is not a page (a
-        // redirect, an error), a small page that gives its status.
-        Sandbox::answerSlowly(response, "text/html; charset=utf-8", slow->value("ms").toInt(), [this, &request] {
-            httplib::Response answer;
-            Context later(m_shared, request, answer);
-            dispatch(later);
-            return answer.status == 200 ? answer.body
-                                        : "<!DOCTYPE html><html><head><title>Answer</title></head>"
-                                          "<body><p id=\"slow_answer\">"
-                    + std::to_string(answer.status) + "</p></body></html>";
+    const bool faulted = answerRequestFault(context, context.accountId(),
+        {
+            "text/html; charset=utf-8",
+            [this, &request](httplib::Response& answer) {
+                Context later(m_shared, request, answer);
+                dispatch(later);
+            },
+            [&context](int status) { context.fail(status, QStringLiteral("Something went wrong. Please try again.")); },
         });
-        return;
-    }
-    if (store.takeFault(context.accountId(), FaultKind::Hang, context.target(), kLinkedInList)) {
-        answerHung(m_shared.gate, response);
-        return;
-    }
-    if (const auto error = store.takeFault(context.accountId(), FaultKind::Error, context.target(), kLinkedInList)) {
-        context.fail(error->value("status").toInt(), QStringLiteral("Something went wrong. Please try again."));
-        return;
-    }
-    dispatch(context);
+    if (!faulted)
+        dispatch(context);
 }
 
 void LinkedInSite::dispatch(Context& context)

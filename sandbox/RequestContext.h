@@ -32,6 +32,8 @@ public:
     const httplib::Request& request;
     httplib::Response& response;
 
+    // The state's account list of the site's sessions.
+    StateStore::AccountList accounts() const { return m_accounts; }
     QString path() const;
     QString target() const; // path and query as requested
     QString param(const char* name) const;

@@ -1,7 +1,6 @@
 #include "sandbox/TwitterSite.h"
 
 #include "sandbox/FaultAnswers.h"
-#include "sandbox/Faults.h"
 #include "sandbox/Resources.h"
 #include "sandbox/StateStore.h"
 #include "sandbox/TwitterPages.h"
@@ -10,13 +9,9 @@
 
 #include <httplib.h>
 
-#include <string>
-
 namespace Sandbox::Twitter {
 
 namespace {
-
-constexpr auto kTwitterList = StateStore::AccountList::Twitter;
 
 enum class Access {
     Anyone,
@@ -74,31 +69,17 @@ TwitterSite::TwitterSite(StateStore& store, HangGate& gate)
 void TwitterSite::handle(const httplib::Request& request, httplib::Response& response)
 {
     Context context(m_shared, request, response);
-    StateStore& store = m_shared.store;
-    if (const auto slow = store.takeFault(context.accountId(), FaultKind::Slow, context.target(), kTwitterList)) {
-        // The answer's body follows after ms, or, when the site's answer is not a page (a
-        // redirect, an error), a small page that gives its status.
-        const char* type = isScriptRequest(request) ? "application/json" : "text/html; charset=utf-8";
-        Sandbox::answerSlowly(response, type, slow->value("ms").toInt(), [this, &request] {
-            httplib::Response answer;
-            Context later(m_shared, request, answer);
-            dispatch(later);
-            return answer.status == 200 ? answer.body
-                                        : "<!DOCTYPE html><html><head><title>Answer</title></head>"
-                                          "<body><p id=\"slow_answer\">"
-                    + std::to_string(answer.status) + "</p></body></html>";
+    const bool faulted = answerRequestFault(context, context.accountId(),
+        {
+            isScriptRequest(request) ? "application/json" : "text/html; charset=utf-8",
+            [this, &request](httplib::Response& answer) {
+                Context later(m_shared, request, answer);
+                dispatch(later);
+            },
+            [&context](int status) { context.fail(status, QStringLiteral("Something is technically wrong.")); },
         });
-        return;
-    }
-    if (store.takeFault(context.accountId(), FaultKind::Hang, context.target(), kTwitterList)) {
-        answerHung(m_shared.gate, response);
-        return;
-    }
-    if (const auto error = store.takeFault(context.accountId(), FaultKind::Error, context.target(), kTwitterList)) {
-        context.fail(error->value("status").toInt(), QStringLiteral("Something is technically wrong."));
-        return;
-    }
-    dispatch(context);
+    if (!faulted)
+        dispatch(context);
 }
 
 void TwitterSite::dispatch(Context& context)

@@ -2,6 +2,8 @@
 // names, each action's name and the properties it names), the three site addresses, the
 // privacy selector's options and the login's readers of addresses and profile links.
 
+#include "QtPrinters.h"
+
 #include "agent/app/AgentActions.h"
 
 #include "agent/engine/ActionRegistry.h"
@@ -19,17 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

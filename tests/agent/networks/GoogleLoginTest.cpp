@@ -5,6 +5,7 @@
 // Google account than the stored one never counts as signed in.
 
 #include "GoogleRunner.h"
+#include "QtPrinters.h"
 
 #include "agent/accounts/User.h"
 #include "agent/networks/google/GoogleLogin.h"
@@ -13,17 +14,6 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -8,12 +8,12 @@
 // One sandbox and one stored account serve every test of the binary; each test puts the
 // account it needs on the server first.
 
+#include "ActionTable.h"
 #include "GoogleRunner.h"
+#include "QtPrinters.h"
+#include "RunnerSuite.h"
 
 #include "agent/policy/GooglePermissionProp.h"
-
-#include "platform/registry/Registry.h"
-#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,32 +23,17 @@
 
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-inline void PrintTo(const QJsonValue& value, std::ostream* os)
-{
-    *os << QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 using GoogleTest::CGoogleRunner;
+using LumiveilTest::CActionProperties;
 using Settings::CGoogleSettings;
 using Settings::IProperty;
 
 // The five actions, each with the settings it names, in queue order.
-struct ActionProperties {
-    const char* action;
-    QStringList properties;
-};
-
-const std::vector<ActionProperties>& Actions()
+const std::vector<CActionProperties>& Actions()
 {
-    static const std::vector<ActionProperties> actions = {
+    static const std::vector<CActionProperties> actions = {
         { "GoogleNotifications",
             { "FEmailMentionsYouInPost", "FEmailSharesPostWithYou", "FEmailSharesPostFromYourCircle",
                 "FEmailCommentsYourPost", "FEmailCommentsPostYouCommented", "FEmailSharesYourContent",
@@ -81,19 +66,13 @@ const std::vector<ActionProperties>& Actions()
 
 QStringList AllActions()
 {
-    QStringList names;
-    for (const ActionProperties& action : Actions())
-        names << QString::fromLatin1(action.action);
-    return names;
+    return LumiveilTest::ActionNames(Actions());
 }
 
 // What a job of these actions logs when every attempt succeeds: the login, then each action.
 QStringList AllDone(const QStringList& actions)
 {
-    QStringList done { QStringLiteral("CGoogleLogin:1:") };
-    for (const QString& action : actions)
-        done << QStringLiteral("C%1:1:").arg(action);
-    return done;
+    return LumiveilTest::AllDone(QStringLiteral("GoogleLogin"), actions);
 }
 
 // A privacy choice of the server as the agent's value.
@@ -111,40 +90,11 @@ int AgentValue(const QJsonValue& server)
     return server.isBool() ? (server.toBool() ? 1 : 0) : PermissionOf(server.toString());
 }
 
-class GoogleSettingsActions : public ::testing::Test {
+class GoogleSettingsActions : public LumiveilTest::CRunnerSuite<CGoogleRunner> {
 protected:
     static void SetUpTestSuite()
     {
-        Platform::RegistryResetForTesting();
-        env = std::make_unique<LumiveilTest::TestEnvironment>();
-        runner = std::make_unique<CGoogleRunner>();
-        QString error;
-        if (!runner->Open(GoogleTest::Seed({ GoogleTest::Account() }), &error))
-            openError = error.isEmpty() ? QStringLiteral("the runner did not open") : error;
-        else if (!runner->StoreAccount(QString::fromLatin1(GoogleTest::kAccountId)))
-            openError = QStringLiteral("cannot store the account");
-    }
-    static void TearDownTestSuite()
-    {
-        runner.reset();
-        env.reset();
-        Platform::RegistryResetForTesting();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(openError.isEmpty()) << openError.toStdString();
-        runner->SetAutomaticTest(true);
-        runner->unattended = false;
-        runner->settings.Reset();
-    }
-
-    IProperty& Property(const QString& name)
-    {
-        IProperty* property = runner->settings.Find(name);
-        EXPECT_NE(property, nullptr) << name.toStdString();
-        static Settings::CBoolProp none { 0, 0 };
-        return property ? *property : none;
+        OpenSuite(GoogleTest::Seed({ GoogleTest::Account() }), QString::fromLatin1(GoogleTest::kAccountId));
     }
 
     // Puts the account on the server; then, as if a review had read the server, makes every
@@ -154,15 +104,11 @@ protected:
     {
         ASSERT_TRUE(runner->PutAccount(GoogleTest::Account(settings, more)));
         const QJsonObject server = runner->ServerSettings();
-        for (const ActionProperties& action : Actions()) {
+        for (const CActionProperties& action : Actions()) {
             for (const QString& name : action.properties)
                 Property(name).SetValue(AgentValue(server.value(name)));
         }
     }
-
-    static inline std::unique_ptr<LumiveilTest::TestEnvironment> env;
-    static inline std::unique_ptr<CGoogleRunner> runner;
-    static inline QString openError;
 };
 
 // A wide-open account is read as it is; an update to a narrow policy saves every setting of the
@@ -176,7 +122,7 @@ TEST_F(GoogleSettingsActions, ReviewUpdateAndReviewAgain)
 
     ASSERT_TRUE(runner->Run(AllActions(), 1));
     EXPECT_EQ(runner->results, AllDone(AllActions()));
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties) {
             SCOPED_TRACE(name.toStdString());
             const int wide = name.startsWith('F') ? 1 : int(Settings::GoogleAnyone);
@@ -186,7 +132,7 @@ TEST_F(GoogleSettingsActions, ReviewUpdateAndReviewAgain)
     }
 
     // The narrow policy: every option off, messages from the profile only from the account itself.
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties)
             Property(name).SetValue(name.startsWith('F') ? 0 : int(Settings::GoogleOnlyYou));
     }
@@ -194,7 +140,7 @@ TEST_F(GoogleSettingsActions, ReviewUpdateAndReviewAgain)
     EXPECT_EQ(runner->results, AllDone(AllActions()));
     const QJsonObject account = runner->ServerAccount();
     const QJsonObject server = account.value(QStringLiteral("settings")).toObject();
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties) {
             SCOPED_TRACE(name.toStdString());
             const QJsonValue narrow = name.startsWith('F') ? QJsonValue(false) : QJsonValue("only_you");
@@ -205,13 +151,13 @@ TEST_F(GoogleSettingsActions, ReviewUpdateAndReviewAgain)
         << "every approved tagger was removed";
 
     // Nothing read yet, as a new review of the stored narrow policy starts.
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties)
             Property(name).SetValue(name.startsWith('F') ? 1 : int(Settings::GoogleAnyone));
     }
     ASSERT_TRUE(runner->Run(AllActions(), 1));
     EXPECT_EQ(runner->results, AllDone(AllActions()));
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(Property(name).GetValue(), name.startsWith('F') ? 0 : int(Settings::GoogleOnlyYou));
@@ -302,7 +248,7 @@ TEST_F(GoogleSettingsActions, ACheckListMissingOneBoxStopsAtIt)
     const QJsonObject missing { { "kind", "missing" }, { "selector", "input[data-dest=\"2\"][data-bid=\"4\"]" },
         { "page", "/settings/plus" } };
     ASSERT_NO_FATAL_FAILURE(Seed({}, { { "faults", QJsonArray { missing } } }));
-    const ActionProperties& notifications = Actions().front();
+    const CActionProperties& notifications = Actions().front();
     ASSERT_EQ(QLatin1String(notifications.action), QLatin1String("GoogleNotifications"));
     for (const QString& name : notifications.properties)
         Property(name).SetValue(0);

@@ -4,18 +4,12 @@
 // agree, Specific People is read but never written, and an unattended job only narrows.
 
 #include "GoogleRunner.h"
+#include "QtPrinters.h"
 
 #include "platform/registry/Registry.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

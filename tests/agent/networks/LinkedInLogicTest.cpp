@@ -2,6 +2,8 @@
 // names, each action's name, clone and the properties it names, in the order its page
 // synchronises them) and the login's reading of the account menu's link.
 
+#include "QtPrinters.h"
+
 #include "agent/app/AgentActions.h"
 
 #include "agent/engine/ActionRegistry.h"
@@ -15,17 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -10,30 +10,19 @@
 // checks the seed asks for are still pending when its test runs.
 
 #include "LinkedInRunner.h"
+#include "QtPrinters.h"
+#include "RunnerSuite.h"
+#include "SandboxCaptchaAnswerer.h"
 
 #include "agent/accounts/User.h"
 #include "agent/engine/CaptchaImage.h"
 
-#include "platform/registry/Registry.h"
-#include "support/TestEnvironment.h"
-
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 
 using LinkedInTest::CLinkedInRunner;
-using LinkedInTest::CSandboxCaptchaAnswerer;
+using LumiveilTest::CSandboxCaptchaAnswerer;
 
 const QString kNetwork = QStringLiteral("LinkedIn");
 const QString kLinaId = QString::fromLatin1(LinkedInTest::kAccountId);
@@ -70,37 +59,20 @@ const SeedAccount& Seeded(const char* email)
     return none;
 }
 
-class LinkedInLogin : public ::testing::Test {
+class LinkedInLogin : public LumiveilTest::CRunnerSuite<CLinkedInRunner> {
 protected:
     static void SetUpTestSuite()
     {
-        Platform::RegistryResetForTesting();
-        env = std::make_unique<LumiveilTest::TestEnvironment>();
-        runner = std::make_unique<CLinkedInRunner>();
         QJsonArray accounts { LinkedInTest::Account() };
         for (const SeedAccount& account : kAccounts) {
             accounts.append(LinkedInTest::Account({},
                 { { "id", account.id }, { "email", account.email }, { "name", account.name },
                     { "captcha", account.captcha } }));
         }
-        QString error;
-        if (!runner->Open(LinkedInTest::Seed(accounts), &error))
-            openError = error.isEmpty() ? QStringLiteral("the runner did not open") : error;
+        OpenSuite(LinkedInTest::Seed(accounts));
     }
-    static void TearDownTestSuite()
-    {
-        runner.reset();
-        env.reset();
-        Platform::RegistryResetForTesting();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(openError.isEmpty()) << openError.toStdString();
-        runner->SetAutomaticTest(false);
-        runner->unattended = false;
-        runner->captcha = nullptr;
-    }
+    // These logins run with the automatic-test switch off.
+    bool AutomaticTest() const override { return false; }
 
     // Stores the account as a person added it, with a user name the site must replace.
     void Store(const QString& id, const QString& email, const QString& password = kPassword)
@@ -116,10 +88,6 @@ protected:
         CUser stored;
         return stored.Load(kNetwork, id, false) ? stored.m_userName : QStringLiteral("<not stored>");
     }
-
-    static inline std::unique_ptr<LumiveilTest::TestEnvironment> env;
-    static inline std::unique_ptr<CLinkedInRunner> runner;
-    static inline QString openError;
 };
 
 // The stored account signs in (from the signed-out home page through the sign-in page) and the
@@ -169,7 +137,7 @@ TEST_F(LinkedInLogin, TheSecurityCheckIsAnsweredThroughTheDialog)
     ASSERT_TRUE(runner->Run(kLoginOnly, 1, id));
     EXPECT_EQ(answerer.asked, 2) << "a wrong answer brings a new check";
     EXPECT_EQ(answerer.askedNetwork, kNetwork);
-    EXPECT_TRUE(LinkedInTest::IsPng(answerer.image)) << "the image as the page holds it";
+    EXPECT_TRUE(LumiveilTest::IsPng(answerer.image)) << "the image as the page holds it";
     EXPECT_EQ(runner->LastJob().failed, 0) << runner->LastJob().failureReason.toStdString();
     EXPECT_EQ(runner->results, QStringList { QStringLiteral("CLinkedInLogin:1:") });
     EXPECT_EQ(StoredUserName(id), QLatin1String(cara.name));

@@ -8,10 +8,10 @@
 // One sandbox and one stored account serve every test of the binary; each test puts the account
 // it needs on the server first.
 
+#include "ActionTable.h"
 #include "LinkedInRunner.h"
-
-#include "platform/registry/Registry.h"
-#include "support/TestEnvironment.h"
+#include "QtPrinters.h"
+#include "RunnerSuite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,31 +20,16 @@
 
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-inline void PrintTo(const QJsonValue& value, std::ostream* os)
-{
-    *os << QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 using LinkedInTest::CLinkedInRunner;
+using LumiveilTest::CActionProperties;
 using Settings::IProperty;
 
 // The ten actions (log names), each with the settings it synchronises, in queue order.
-struct ActionProperties {
-    const char* action;
-    QStringList properties;
-};
-
-const std::vector<ActionProperties>& Actions()
+const std::vector<CActionProperties>& Actions()
 {
-    static const std::vector<ActionProperties> actions = {
+    static const std::vector<CActionProperties> actions = {
         { "LinkedInActivityBroadcast", { "FActivityBroadcast" } },
         { "LinkedInWhoCanSeeActivityFeed", { "EWhoCanSeeActivityFeed" } },
         { "LinkedInWhoCanSeeConnections", { "EWhoCanSeeConnections" } },
@@ -63,19 +48,13 @@ const std::vector<ActionProperties>& Actions()
 
 QStringList AllActions()
 {
-    QStringList names;
-    for (const ActionProperties& action : Actions())
-        names << QString::fromLatin1(action.action);
-    return names;
+    return LumiveilTest::ActionNames(Actions());
 }
 
 // What a job of these actions logs when every attempt succeeds: the login, then each action.
 QStringList AllDone(const QStringList& actions)
 {
-    QStringList done { QStringLiteral("CLinkedInLogin:1:") };
-    for (const QString& action : actions)
-        done << QStringLiteral("C%1:1:").arg(action);
-    return done;
+    return LumiveilTest::AllDone(QStringLiteral("LinkedInLogin"), actions);
 }
 
 // The server's values of a choice, in the order of the agent's values (0, 1, ...).
@@ -100,40 +79,11 @@ QJsonValue ServerValue(const QString& name, int value)
     return name.startsWith(QLatin1Char('F')) ? QJsonValue(value != 0) : QJsonValue(ServerValues(name).value(value));
 }
 
-class LinkedInSettingsActions : public ::testing::Test {
+class LinkedInSettingsActions : public LumiveilTest::CRunnerSuite<CLinkedInRunner> {
 protected:
     static void SetUpTestSuite()
     {
-        Platform::RegistryResetForTesting();
-        env = std::make_unique<LumiveilTest::TestEnvironment>();
-        runner = std::make_unique<CLinkedInRunner>();
-        QString error;
-        if (!runner->Open(LinkedInTest::Seed({ LinkedInTest::Account() }), &error))
-            openError = error.isEmpty() ? QStringLiteral("the runner did not open") : error;
-        else if (!runner->StoreAccount(QString::fromLatin1(LinkedInTest::kAccountId)))
-            openError = QStringLiteral("cannot store the account");
-    }
-    static void TearDownTestSuite()
-    {
-        runner.reset();
-        env.reset();
-        Platform::RegistryResetForTesting();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(openError.isEmpty()) << openError.toStdString();
-        runner->SetAutomaticTest(true);
-        runner->unattended = false;
-        runner->settings.Reset();
-    }
-
-    IProperty& Property(const QString& name)
-    {
-        IProperty* property = runner->settings.Find(name);
-        EXPECT_NE(property, nullptr) << name.toStdString();
-        static Settings::CBoolProp none { 0, 0 };
-        return property ? *property : none;
+        OpenSuite(LinkedInTest::Seed({ LinkedInTest::Account() }), QString::fromLatin1(LinkedInTest::kAccountId));
     }
 
     // The narrow value of a setting: a flag's private side; the narrowest choice that has a
@@ -153,15 +103,11 @@ protected:
     {
         ASSERT_TRUE(runner->PutAccount(LinkedInTest::Account(settings, more)));
         const QJsonObject server = runner->ServerSettings();
-        for (const ActionProperties& action : Actions()) {
+        for (const CActionProperties& action : Actions()) {
             for (const QString& name : action.properties)
                 Property(name).SetValue(AgentValue(name, server.value(name)));
         }
     }
-
-    static inline std::unique_ptr<LumiveilTest::TestEnvironment> env;
-    static inline std::unique_ptr<CLinkedInRunner> runner;
-    static inline QString openError;
 };
 
 // The seeded account is read as the server holds it; an update to a narrow policy saves every
@@ -174,7 +120,7 @@ TEST_F(LinkedInSettingsActions, ReviewUpdateAndReviewAgain)
 
     ASSERT_TRUE(runner->Run(AllActions(), 1));
     EXPECT_EQ(runner->results, AllDone(AllActions()));
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(Property(name).GetValue(), AgentValue(name, seeded.value(name)))
@@ -183,14 +129,14 @@ TEST_F(LinkedInSettingsActions, ReviewUpdateAndReviewAgain)
         }
     }
 
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties)
             Property(name).SetValue(Narrow(name));
     }
     ASSERT_TRUE(runner->Run(AllActions(), 0));
     EXPECT_EQ(runner->results, AllDone(AllActions()));
     const QJsonObject server = runner->ServerSettings();
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(server.value(name), ServerValue(name, Narrow(name))) << "the update saved the policy";
@@ -201,7 +147,7 @@ TEST_F(LinkedInSettingsActions, ReviewUpdateAndReviewAgain)
     runner->settings.Reset();
     ASSERT_TRUE(runner->Run(AllActions(), 1));
     EXPECT_EQ(runner->results, AllDone(AllActions()));
-    for (const ActionProperties& action : Actions()) {
+    for (const CActionProperties& action : Actions()) {
         for (const QString& name : action.properties) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(Property(name).GetValue(), Narrow(name));

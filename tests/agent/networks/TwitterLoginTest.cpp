@@ -5,7 +5,7 @@
 // the security check is answered through the security-check dialog, ends the login when the
 // person cancels, and fails at once with the reason when nobody can be asked.
 
-#include "LinkedInRunner.h"
+#include "SandboxCaptchaAnswerer.h"
 #include "TwitterSuite.h"
 
 #include "agent/accounts/User.h"
@@ -82,7 +82,7 @@ TEST_F(TwitterBrowser, StoredAccountsSignIn)
 // in, and the check is not asked again.
 TEST_F(TwitterBrowser, TheSecurityCheckIsAnsweredInTheDialog)
 {
-    using Answerer = LinkedInTest::CSandboxCaptchaAnswerer;
+    using Answerer = LumiveilTest::CSandboxCaptchaAnswerer;
     struct CheckCase {
         const char* label;
         bool dialog;
@@ -110,7 +110,7 @@ TEST_F(TwitterBrowser, TheSecurityCheckIsAnsweredInTheDialog)
         EXPECT_EQ(answerer.asked, c.asked);
         if (c.asked) {
             EXPECT_EQ(answerer.askedNetwork, kNetwork);
-            EXPECT_TRUE(LinkedInTest::IsPng(answerer.image)) << "the dialog shows the page's own picture";
+            EXPECT_TRUE(LumiveilTest::IsPng(answerer.image)) << "the dialog shows the page's own picture";
         }
     }
     EXPECT_FALSE(runner->ServerAccount(kCaraId).value(QStringLiteral("captcha")).toBool());

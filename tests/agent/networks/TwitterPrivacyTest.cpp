@@ -32,10 +32,7 @@ QJsonObject SettingsOf(const QList<int>& values)
 
 Settings::IProperty& Property(const QString& name)
 {
-    Settings::IProperty* property = Runner().settings.Find(name);
-    EXPECT_NE(property, nullptr) << name.toStdString();
-    static Settings::CBoolProp none { 0, 0 };
-    return property ? *property : none;
+    return TwitterBrowser::Property(name);
 }
 
 void SetPolicy(const QList<int>& values)

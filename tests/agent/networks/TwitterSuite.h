@@ -5,31 +5,15 @@
 // one process): the browser, its sign-in and the sandbox start once. Each test puts the
 // accounts it needs on the server first.
 
+#include "QtPrinters.h"
+#include "RunnerSuite.h"
 #include "TwitterRunner.h"
-
-#include "platform/registry/Registry.h"
-#include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-inline void PrintTo(const QJsonValue& value, std::ostream* os)
-{
-    *os << QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
-}
-QT_END_NAMESPACE
 
 namespace TwitterTest {
 
@@ -62,13 +46,10 @@ inline QJsonObject OtherAccount(const QString& id, const QString& screenName, co
     return account;
 }
 
-class TwitterBrowser : public ::testing::Test {
+class TwitterBrowser : public LumiveilTest::CRunnerSuite<CTwitterRunner> {
 protected:
     static void SetUpTestSuite()
     {
-        Platform::RegistryResetForTesting();
-        env = std::make_unique<LumiveilTest::TestEnvironment>();
-        runner = std::make_unique<CTwitterRunner>();
         const QJsonArray accounts {
             Account(),
             OtherAccount(kOwenId, QStringLiteral("owen_other"), kOwenEmail, QStringLiteral("Owen Other")),
@@ -77,33 +58,8 @@ protected:
                 { { "captcha", true } }),
             OtherAccount(kAdaId, QStringLiteral("ada_new"), kAdaEmail, QStringLiteral("Ada New")),
         };
-        QString error;
-        if (!runner->Open(Seed(accounts), &error))
-            openError = error.isEmpty() ? QStringLiteral("the runner did not open") : error;
-        else if (!runner->StoreAccount(kTessaId))
-            openError = QStringLiteral("cannot store the account");
+        OpenSuite(Seed(accounts), kTessaId);
     }
-    static void TearDownTestSuite()
-    {
-        runner.reset();
-        env.reset();
-        Platform::RegistryResetForTesting();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(openError.isEmpty()) << openError.toStdString();
-        runner->SetAutomaticTest(true);
-        runner->unattended = false;
-        runner->captcha = nullptr;
-        runner->afterLogin = nullptr;
-        runner->settings.Reset();
-    }
-
-public:
-    static inline std::unique_ptr<LumiveilTest::TestEnvironment> env;
-    static inline std::unique_ptr<CTwitterRunner> runner;
-    static inline QString openError;
 };
 
 // The suite's runner, for the tests' helpers.
