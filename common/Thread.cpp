@@ -87,6 +87,13 @@ void CThread::RequestStop()
         m_stopEvent->Set();
 }
 
+std::shared_ptr<CEvent> CThread::StopEvent() const
+{
+    if (const Run* run = CurrentRun())
+        return run->stop;
+    return m_stopEvent;
+}
+
 bool CThread::IsRunning() const
 {
     return m_thread.joinable();
@@ -97,6 +104,11 @@ bool CThread::IsStopRequested() const
     if (const Run* run = CurrentRun())
         return run->stop->IsSet();
     return m_stopEvent && m_stopEvent->IsSet();
+}
+
+bool CThread::StopRequestedOnCallingThread()
+{
+    return t_run && t_run->stop && t_run->stop->IsSet();
 }
 
 DWORD CThread::WaitStop(DWORD milliseconds) const

@@ -75,6 +75,9 @@ public:
     // WAIT_OBJECT_0 as soon as stop is requested, WAIT_TIMEOUT when the time passed first,
     // WAIT_FAILED when there is no stop event (no thread was started).
     Platform::DWORD WaitStop(Platform::DWORD milliseconds) const;
+    // Whether the calling thread is a worker whose stop was requested; false on any other
+    // thread. For code that waits deep below a worker's own code (a dialog shown for it).
+    static bool StopRequestedOnCallingThread();
 
     // The worker's id for PostThreadMessage; 0 while there is none.
     Platform::DWORD ThreadId() const { return m_threadId; }
@@ -86,6 +89,9 @@ protected:
     // Sets the stop request without waiting, for classes that must abort work in progress
     // before they wait for the thread in Stop().
     void RequestStop();
+    // The stop event of the current run (the worker's own on the worker), for code that waits
+    // on it elsewhere (the local database, the server choice); null while no thread was started.
+    std::shared_ptr<Platform::CEvent> StopEvent() const;
 
 private:
     struct Run;

@@ -57,6 +57,16 @@ AdminRoutes::AdminRoutes(StateStore& store, HangGate& gate, std::vector<Site*> s
 {
 }
 
+void AdminRoutes::replyJson(httplib::Response& response, const QJsonObject& body, int status)
+{
+    reply(response, body, status);
+}
+
+void AdminRoutes::replyFailure(httplib::Response& response, int status, const QString& text)
+{
+    failure(response, status, text);
+}
+
 bool AdminRoutes::hasToken(const httplib::Request& request) const
 {
     const std::string header = request.get_header_value(kTokenHeader);
@@ -103,6 +113,11 @@ void AdminRoutes::handle(const httplib::Request& request, httplib::Response& res
     }
     if (!loopbackHost) {
         failure(response, 403, QStringLiteral("the sandbox's endpoints answer on 127.0.0.1 only"));
+        return;
+    }
+    const QString name = path.section(QLatin1Char('/'), 0, 0);
+    if (const auto endpoint = m_endpoints.find(name); endpoint != m_endpoints.end()) {
+        endpoint->second(request, response, path.mid(name.size() + 1));
         return;
     }
     if (path == QLatin1String("health") && method == QLatin1String("GET")) {

@@ -49,6 +49,7 @@ class Site;
 //   GET  /__sandbox/stall                  a request held until released (the "stall" fault's
 //                                          sub-resource; a fixture's frame that keeps its page
 //                                          loading until the fixture's script is done)
+//   /__sandbox/service..., /__sandbox/proxy  the maker's service and its proxy (ServiceAdmin.h)
 // The state, account, session and fixture-storing endpoints answer only on the loopback host names (127.0.0.1,
 // localhost), which keeps pages of the simulated sites and rebinding host names away from them.
 class AdminRoutes {
@@ -64,7 +65,16 @@ public:
     void setPort(int port) { m_port = port; }
     // Answers "/__sandbox/captcha/<site>/<id>" from source; called before serving starts.
     void addCaptchaSource(const QString& site, CaptchaSource source) { m_captchas[site] = std::move(source); }
+    // Answers "/__sandbox/<name>" and "/__sandbox/<name>/<rest>" with endpoint (rest empty for
+    // the former), behind the admin token and on the loopback host names only; called before
+    // serving starts.
+    using Endpoint = std::function<void(const httplib::Request&, httplib::Response&, const QString& rest)>;
+    void addEndpoint(const QString& name, Endpoint endpoint) { m_endpoints[name] = std::move(endpoint); }
     void handle(const httplib::Request& request, httplib::Response& response, bool loopbackHost);
+
+    // The answers every endpoint gives: a JSON object, or {"ok": false, "error": text}.
+    static void replyJson(httplib::Response& response, const QJsonObject& body, int status = 200);
+    static void replyFailure(httplib::Response& response, int status, const QString& text);
 
 private:
     bool hasToken(const httplib::Request& request) const;
@@ -84,6 +94,7 @@ private:
     std::mutex m_mutex;
     std::map<QString, QByteArray> m_fixtures;
     std::map<QString, CaptchaSource> m_captchas;
+    std::map<QString, Endpoint> m_endpoints;
 };
 
 } // namespace Sandbox

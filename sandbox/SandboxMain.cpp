@@ -26,6 +26,7 @@ Serves simulated social sites on 127.0.0.1 for tests and benchmarks.
   --seed FILE        initial state as JSON, read from FILE, or from standard input when
                      FILE is "-" (replaces what --state loaded). The accounts in it carry
                      passwords, so they are never taken from the command line.
+  --proxy-port N     port of the service's forward proxy (0, the default: any free port)
   --hang-limit SEC   longest time a faulted request is held (default 120)
   --exit-with-parent stop when the parent process ends
   --verbose          log each request (host, method, path, status) on stderr
@@ -33,8 +34,10 @@ Serves simulated social sites on 127.0.0.1 for tests and benchmarks.
 
 The first line on stdout is "listening on http://127.0.0.1:PORT", the second
 "admin token TOKEN": the admin endpoints (/__sandbox/...) answer only requests that
-carry it, in the header X-Sandbox-Token or the query parameter "token". The sites
-follow, one per line as "site <network> <base address>".
+carry it, in the header X-Sandbox-Token or the query parameter "token". Then come
+"site Service <address>" (the maker's SOAP endpoint), "proxy http://127.0.0.1:PORT"
+(its forward proxy) and the sites, one per line as "site <network> <base address>",
+the Facebook line last.
 )";
 
 struct Options {
@@ -97,6 +100,15 @@ bool parseOptions(const QStringList& args, Options& options, QString* error)
             options.server.port = text.toInt(&ok);
             if (!ok || options.server.port < 0 || options.server.port > 65535) {
                 *error = QStringLiteral("--port takes 0 to 65535");
+                return false;
+            }
+        } else if (arg == QLatin1String("--proxy-port")) {
+            bool ok = false;
+            if (!value(text))
+                return false;
+            options.server.proxyPort = text.toInt(&ok);
+            if (!ok || options.server.proxyPort < 0 || options.server.proxyPort > 65535) {
+                *error = QStringLiteral("--proxy-port takes 0 to 65535");
                 return false;
             }
         } else if (arg == QLatin1String("--state")) {
@@ -177,6 +189,8 @@ int runMain(int argc, char** argv)
         return fail(error);
     std::printf("listening on %s\n", qPrintable(server.rootUrl()));
     std::printf("admin token %s\n", qPrintable(server.adminToken()));
+    std::printf("site Service %s\n", qPrintable(server.serviceUrl()));
+    std::printf("proxy %s\n", qPrintable(server.proxyUrl()));
     for (const auto& site : server.sites())
         std::printf("site %s %s\n", qPrintable(site->network()), qPrintable(server.siteUrl(*site)));
     std::fflush(stdout);

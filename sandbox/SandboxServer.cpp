@@ -1,9 +1,13 @@
 #include "sandbox/SandboxServer.h"
 
 #include "sandbox/FacebookSite.h"
+#include "sandbox/ForwardProxy.h"
 #include "sandbox/GoogleSite.h"
 #include "sandbox/Html.h"
 #include "sandbox/LinkedInSite.h"
+#include "sandbox/ServiceAdmin.h"
+#include "sandbox/ServiceEndpoint.h"
+#include "sandbox/ServiceModel.h"
 #include "sandbox/StateStore.h"
 #include "sandbox/TwitterSite.h"
 
@@ -72,6 +76,22 @@ SandboxServer::SandboxServer(StateStore& store, ServerOptions options)
         QStringLiteral("twitter"), [twitterSite](const QString& id) { return twitterSite->pendingCaptcha(id); });
     m_admin->addCaptchaSource(
         QStringLiteral("linkedin"), [linkedInSite](const QString& id) { return linkedInSite->pendingCaptcha(id); });
+    // The maker's service; its proxy forwards only to hosts this server answers, and waits for
+    // a held answer a little longer than the hold may last.
+    m_service = std::make_unique<Service::ServiceEndpoint>(m_store, m_gate);
+    m_proxy = std::make_unique<Service::ForwardProxy>(
+        m_store,
+        [this](const QString& host) {
+            if (Service::isServiceHost(host))
+                return true;
+            for (const auto& site : m_sites) {
+                if (host == site->hostAlias())
+                    return true;
+            }
+            return false;
+        },
+        m_options.hangLimit + std::chrono::seconds(30));
+    Service::addServiceEndpoints(*m_admin, m_store, *m_proxy);
 
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     m_server->set_keep_alive_timeout(2);
@@ -114,7 +134,7 @@ bool SandboxServer::bind(QString* error)
     }
     m_port = port;
     m_admin->setPort(port);
-    return true;
+    return m_proxy->bind(m_options.proxyPort, port, error);
 }
 
 QString SandboxServer::rootUrl() const
@@ -127,15 +147,29 @@ QString SandboxServer::siteUrl(const Site& site) const
     return QStringLiteral("http://%1:%2").arg(site.hostAlias()).arg(m_port);
 }
 
+QString SandboxServer::serviceUrl() const
+{
+    return QStringLiteral("http://%1:%2%3").arg(Service::hosts().first()).arg(m_port).arg(Service::kServicePath);
+}
+
+QString SandboxServer::proxyUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_proxy->port());
+}
+
 bool SandboxServer::run()
 {
-    return m_server->listen_after_bind();
+    m_proxy->start();
+    const bool served = m_server->listen_after_bind();
+    m_proxy->finish();
+    return served;
 }
 
 void SandboxServer::stop()
 {
     m_gate.stop();
     m_server->stop();
+    m_proxy->stop();
 }
 
 void SandboxServer::dispatch(const httplib::Request& request, httplib::Response& response)
@@ -150,6 +184,10 @@ void SandboxServer::dispatch(const httplib::Request& request, httplib::Response&
             site->handle(request, response);
             return;
         }
+    }
+    if (Service::isServiceHost(host)) {
+        m_service->handle(request, response, host);
+        return;
     }
     if (isLoopbackName(host) && request.method == "GET" && request.path == "/") {
         QString list;

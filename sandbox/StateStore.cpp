@@ -3,6 +3,7 @@
 #include "sandbox/Faults.h"
 #include "sandbox/GoogleModel.h"
 #include "sandbox/LinkedInModel.h"
+#include "sandbox/ServiceModel.h"
 #include "sandbox/TwitterModel.h"
 
 #include <QFile>
@@ -63,6 +64,7 @@ StateStore::StateStore(Normaliser normaliser)
     m_state["linkedinAccounts"] = QJsonArray();
     m_state["faults"] = QJsonArray();
     Google::normaliseSignIn(m_state, nullptr);
+    Service::normaliseState(m_state, nullptr);
 }
 
 bool StateStore::open(const QString& file, QString* error)
@@ -163,6 +165,18 @@ bool StateStore::updateAccount(const QString& id, const std::function<bool(QJson
     return persistLocked(nullptr);
 }
 
+bool StateStore::updateState(const std::function<bool(QJsonObject&)>& change, QString* error)
+{
+    std::lock_guard lock(m_mutex);
+    QJsonObject state = m_state;
+    if (!change(state))
+        return true;
+    if (!normaliseLocked(state, error))
+        return false;
+    m_state = state;
+    return persistLocked(error);
+}
+
 std::optional<QJsonObject> StateStore::takeFault(
     const QString& accountId, const QString& kind, const QString& target, AccountList list)
 {
@@ -220,7 +234,7 @@ bool StateStore::normaliseLocked(QJsonObject& state, QString* error) const
     if (!normaliseListLocked(state, AccountList::Facebook, error)
         || !normaliseListLocked(state, AccountList::Google, error) || !Google::normaliseSignIn(state, error)
         || !normaliseListLocked(state, AccountList::Twitter, error)
-        || !normaliseListLocked(state, AccountList::LinkedIn, error))
+        || !normaliseListLocked(state, AccountList::LinkedIn, error) || !Service::normaliseState(state, error))
         return false;
     if (!state.contains("faults"))
         state["faults"] = QJsonArray();

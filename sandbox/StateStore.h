@@ -16,11 +16,11 @@ namespace Sandbox {
 //
 // Document shape: { "accounts": [ {account}, ... ], "googleAccounts": [ {account}, ... ],
 // "googleSignIn": {options}, "twitterAccounts": [ {account}, ... ], "linkedinAccounts": [ {account},
-// ... ], "faults": [ {fault}, ... ] }.
+// ... ], "faults": [ {fault}, ... ], "service": {...}, "serviceProxy": {...} }.
 // Facebook accounts are checked and completed with defaults by the normaliser given at
 // construction, Google accounts by the Google model's (sandbox/GoogleModel.h), Twitter accounts
 // by the Twitter model's (sandbox/TwitterModel.h), LinkedIn accounts by the LinkedIn model's
-// (sandbox/LinkedInModel.h).
+// (sandbox/LinkedInModel.h), the maker's service and its proxy by sandbox/ServiceModel.h.
 class StateStore {
 public:
     using Normaliser = std::function<bool(QJsonObject& account, QString* error)>;
@@ -55,6 +55,12 @@ public:
     // or the change leaves an invalid account (the old one then stays).
     bool updateAccount(
         const QString& id, const std::function<bool(QJsonObject&)>& change, AccountList list = AccountList::Facebook);
+
+    // Runs change on the whole document under the lock (for the keys that are no account
+    // list, such as "service"); change returns whether it changed anything, and a change is
+    // normalised and persisted. False when the change leaves an invalid state (the old one
+    // then stays).
+    bool updateState(const std::function<bool(QJsonObject&)>& change, QString* error = nullptr);
 
     // Takes the first fault of kind whose page filter matches target: the account's own
     // faults first, then the global ones. A fault with "times" is used up after that many

@@ -6,6 +6,7 @@
 #include "agent/app/Language.h"
 #include "agent/app/RegisteredMessages.h"
 #include "agent/app/RunPrompts.h"
+#include "agent/app/ServiceQueries.h"
 #include "agent/app/TrayIcon.h"
 
 #include "agent/accounts/AdminCheck.h"
@@ -93,7 +94,17 @@ bool CAgent::CreateObject(const AgentOptions& options)
 
     m_log = std::make_unique<CActionLogAdapter>(m_report, m_settings);
     m_log->SetListener(options.actionListener);
-    m_mainDlg = std::make_unique<CMainDlg>(m_app, m_settings, m_report, *m_prompts, *m_adminPrompts, options.hooks);
+    // The main window's web-service queries: the check-in starts with the window, the e-mails
+    // after a scan, the policy upload whenever a saved policy changed.
+    m_queries = std::make_unique<CServiceQueries>(options.serviceMessages);
+    CServiceQueries* queries = m_queries.get();
+    CMainDlg::Hooks hooks = options.hooks;
+    if (!hooks.startCheckIn)
+        hooks.startCheckIn = [queries] { queries->Validation().Start(); };
+    if (!hooks.sendNotifications)
+        hooks.sendNotifications = [queries](const QList<MailItem>& mails) { queries->SendNotifications(mails); };
+    m_settings.SetPolicyChangedHandler([queries] { queries->SendPolicy().Start(); });
+    m_mainDlg = std::make_unique<CMainDlg>(m_app, m_settings, m_report, *m_prompts, *m_adminPrompts, hooks);
     CMainDlg* mainDlg = m_mainDlg.get();
     mainDlg->SetRunLock(&m_runLock);
 
@@ -137,6 +148,9 @@ void CAgent::ReleaseObject()
     m_report.SetUnattendedJobQuery({});
     m_report.SetReportAddedHandler([] {});
     m_mainDlg.reset();
+    // Stops the queries' workers, aborting calls in progress.
+    m_settings.SetPolicyChangedHandler({});
+    m_queries.reset();
     m_tray.reset();
     m_log.reset();
     Engine::EndStrayHosts(Engine::HostExecutableName());

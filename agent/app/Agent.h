@@ -16,6 +16,7 @@
 #include "agent/engine/ActionRegistry.h"
 #include "agent/policy/Settings.h"
 #include "agent/reports/HtmlReport.h"
+#include "agent/server/RemindPasswordQuery.h"
 
 #include <QStringList>
 
@@ -38,6 +39,7 @@ class ICaptchaDlg;
 namespace App {
 
 class CEngineControl;
+class CServiceQueries;
 class IRunPrompts;
 class ITrayPresenter;
 
@@ -56,7 +58,10 @@ struct AgentOptions {
     // Runs at the end of the release steps: whoever made the windows above for this object
     // lets them go while the application still runs.
     std::function<void()> released;
+    // Unset startCheckIn and sendNotifications hooks start the web-service queries.
     CMainDlg::Hooks hooks;
+    // Shows the password reminder's answer (null: it is only logged).
+    ServiceMessagePresenter serviceMessages;
     // Log names of the only settings actions to run; empty: all.
     QStringList onlyActions;
     std::function<void(const ActionResult&)> actionListener;
@@ -89,6 +94,8 @@ public:
     CMainDlg* MainDlg() { return m_mainDlg.get(); }
     CTrayIcon* Tray() { return m_tray.get(); }
     CFacebookView* View() { return m_view.get(); }
+    // The web-service queries, made and destroyed with the main window.
+    CServiceQueries* ServiceQueries() { return m_queries.get(); }
     Engine::CActionRegistry& Actions() { return m_actions; }
     // One run at a time per user: the run controller takes it for every run; lumiveilctl
     // takes it for its whole command.
@@ -118,6 +125,7 @@ private:
     IAdminPrompts* m_adminPrompts = nullptr;
     std::unique_ptr<CActionLogAdapter> m_log;
     std::unique_ptr<CTrayIcon> m_tray;
+    std::unique_ptr<CServiceQueries> m_queries;
     std::unique_ptr<CMainDlg> m_mainDlg;
     std::unique_ptr<CFacebookView> m_view;
     std::unique_ptr<CEngineControl> m_engine;

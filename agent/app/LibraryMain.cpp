@@ -2,6 +2,7 @@
 
 #include "agent/app/AgentModule.h"
 #include "agent/app/RegisteredMessages.h"
+#include "agent/app/ServiceQueries.h"
 
 #include "agent/desktop/DesktopShell.h"
 
@@ -40,6 +41,7 @@ LUMIVEIL_EXPORT HRESULT DllGetClassObject(Platform::Com::REFCLSID clsid, Platfor
 
 LUMIVEIL_EXPORT HRESULT DllRegisterServer()
 {
+    App::InstallLocalDatabaseReset();
     return CFacebookModule::RegisterServer(ThisLibrary());
 }
 

@@ -51,12 +51,12 @@ struct CMainDlgHooks {
     std::function<bool()> automaticTestMode;
     // DebugMode [HKCU product key].
     std::function<bool()> debugMode;
-    // The notification e-mail query's SendNotifications [nothing: the server part is
-    // not wired in yet].
+    // The notification e-mail query's SendNotifications [nothing; the agent plugs in its
+    // query (CServiceQueries)].
     std::function<void(const QList<App::MailItem>&)> sendNotifications;
     // The alert window of the notification area, shown after the last job [nothing].
     std::function<void()> showAlert;
-    // Starts the check-in query at initialisation [nothing].
+    // Starts the check-in query at initialisation [nothing; the agent plugs in its query].
     std::function<void()> startCheckIn;
     // A job left the queue (finished or failed) [nothing].
     std::function<void(const ScanJob&)> jobFinished;

@@ -1,11 +1,15 @@
 #include "agent/desktop/DesktopPrompts.h"
 
+#include "agent/desktop/NotificationsDlg.h"
 #include "agent/desktop/login/LoginWindows.h"
 
 #include "agent/app/Agent.h"
+#include "agent/app/TrayIcon.h"
 #include "agent/editor/SettingsEditor.h"
 #include "agent/editor/dialogs/EditorDialogs.h"
 #include "agent/editor/look/MessageBox.h"
+
+#include "platform/paths/Paths.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -37,7 +41,11 @@ int CDesktopPrompts::ShowSettingsEditor(const QString&)
         if (CMainDlg* controller = m_agent.MainDlg())
             controller->SetModalWindow(window);
     };
-    return Settings::OpenSettingsEditor(settings, &m_agent.Application().m_sheetMode, nullptr, opened);
+    // The sheet's "Password..." asks through the agent's administrator prompts (the desktop's).
+    CMainDlg* controller = m_agent.MainDlg();
+    IAdminPrompts* adminPrompts = controller ? &controller->AdminPrompts() : nullptr;
+    return Settings::OpenSettingsEditor(
+        settings, &m_agent.Application().m_sheetMode, nullptr, opened, nullptr, adminPrompts);
 }
 
 int CDesktopPrompts::ShowCompletionDialog(const QString& text)
@@ -47,9 +55,15 @@ int CDesktopPrompts::ShowCompletionDialog(const QString& text)
 
 void CDesktopPrompts::ShowNotifications()
 {
-    // FIXME: the notifications dialog (the list of saved reports with "Open", "Delete", "Mark
-    // All As Read" and "Clear All") does not exist yet; until it does, "Notifications..." opens
-    // nothing.
+    NotificationsHost host;
+    host.folder = Platform::ReportsFolder();
+    host.urlOpener = m_urlOpener;
+    host.refreshIcon = [this] {
+        if (CTrayIcon* tray = m_agent.Tray())
+            tray->RefreshIcon();
+    };
+    CNotificationsDlg dialog(std::move(host));
+    dialog.exec();
 }
 
 void CDesktopPrompts::ShowError(const QString& text)

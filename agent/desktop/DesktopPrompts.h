@@ -5,6 +5,8 @@
 
 #include "agent/app/RunPrompts.h"
 
+class IUrlOpener;
+
 namespace App {
 class CAgent;
 }
@@ -28,8 +30,12 @@ public:
     void ShowError(const QString& text) override;
     bool ActivateModalWindow() override;
 
+    // Opens the reports of the notifications list; null: the desktop's browser. Not owned.
+    void SetUrlOpener(IUrlOpener* opener) { m_urlOpener = opener; }
+
 private:
     App::CAgent& m_agent;
+    IUrlOpener* m_urlOpener = nullptr;
 };
 
 } // namespace Desktop

@@ -1,7 +1,9 @@
 #include "agent/desktop/DesktopShell.h"
 
+#include "agent/accounts/AdminCheck.h"
 #include "agent/app/AgentModule.h"
 #include "agent/app/Commands.h"
+#include "agent/app/ServiceQueries.h"
 #include "agent/app/TrayIcon.h"
 #include "agent/desktop/driver/UiDriver.h"
 #include "agent/engine/FacebookView.h"
@@ -9,6 +11,7 @@
 #include "agent/reports/ReportListing.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace Desktop {
 
@@ -23,6 +26,18 @@ QString JobLine(const ScanJob& job)
     return line + QLatin1Char(')');
 }
 
+// The web-service queries' messages (the password reminder's answer), modal over everything.
+void ShowServiceMessage(const CServiceMessage& message)
+{
+    const QMessageBox::Icon icon = message.icon == CServiceMessage::Icon::Error ? QMessageBox::Critical
+        : message.icon == CServiceMessage::Icon::Warning                        ? QMessageBox::Warning
+                                                                                : QMessageBox::NoIcon;
+    QMessageBox box(icon, message.caption, message.text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
 } // namespace
 
 CDesktopShell::CDesktopShell(App::CAgent& agent)
@@ -30,11 +45,16 @@ CDesktopShell::CDesktopShell(App::CAgent& agent)
     , m_prompts(agent)
     , m_progress([this] { return RunMode(); }, [this] { PostCommand(App::kCmdStopTasks); })
     , m_tray(MakeTrayHost())
+    , m_adminPrompts(MakeAdminHost())
+    , m_notifier([this] { PostCommand(App::kCmdNotifications); })
 {
+    // The agent's queries ask for proxy credentials through this one from their threads.
+    m_previousProxyCredentials = SetProxyCredentialsDialog(&m_proxyCredentials);
 }
 
 CDesktopShell::~CDesktopShell()
 {
+    SetProxyCredentialsDialog(m_previousProxyCredentials);
     ReleaseWidgets();
 }
 
@@ -47,10 +67,24 @@ App::AgentOptions CDesktopShell::Options()
     options.captchaDialog = &m_captcha;
     options.trayPresenter = &m_tray;
     options.released = [this] { ReleaseWidgets(); };
+    options.adminPrompts = &m_adminPrompts;
+    // The only message of the queries is the password reminder's answer: the reminder is over.
+    options.serviceMessages = [this](const CServiceMessage& message) {
+        m_adminPrompts.ReminderFinished();
+        ShowServiceMessage(message);
+    };
     options.hooks.debugModeTick = [this](bool on) {
         // Nothing is made while debug mode stays off.
         if (on || m_debugWindow)
             EnsureDebugWindow().DebugModeTick(on);
+    };
+    // Every finished job is counted into the alert; after the last one it shows itself when
+    // the jobs found many violations.
+    options.hooks.jobFinished
+        = [this](const ScanJob&) { EnsureAlert().CountJob(CountViolations(m_agent.SettingsObject())); };
+    options.hooks.showAlert = [this] {
+        if (m_alert)
+            m_alert->ShowIfNeeded();
     };
     options.actionListener = [this](const App::ActionResult& result) {
         if (m_debugWindow)
@@ -64,6 +98,7 @@ void CDesktopShell::ReleaseWidgets()
     m_tray.ReleaseWidgets();
     m_progress.ReleaseWidgets();
     m_debugWindow.reset();
+    m_alert.reset();
 }
 
 TrayPresenterHost CDesktopShell::MakeTrayHost()
@@ -74,6 +109,17 @@ TrayPresenterHost CDesktopShell::MakeTrayHost()
     host.postCommand = [this](unsigned id) { PostCommand(id); };
     host.unreadReports = [] { return Reports::HasUnreadReports(); };
     host.network = [this] { return m_agent.SettingsObject().m_orgName; };
+    return host;
+}
+
+AdminPromptsHost CDesktopShell::MakeAdminHost()
+{
+    AdminPromptsHost host;
+    host.modalWindowShown = [this] { return m_agent.MainDlg() && m_agent.MainDlg()->HasModalWindow(); };
+    host.startReminder = [this] {
+        App::CServiceQueries* queries = m_agent.ServiceQueries();
+        return queries && queries->RemindPassword().Start();
+    };
     return host;
 }
 
@@ -113,6 +159,21 @@ CDebugWindow& CDesktopShell::EnsureDebugWindow()
     if (!m_debugWindow)
         m_debugWindow = std::make_unique<CDebugWindow>([this] { return Snapshot(); });
     return *m_debugWindow;
+}
+
+CTrayAlertDlg& CDesktopShell::EnsureAlert()
+{
+    if (!m_alert) {
+        m_alert = std::make_unique<CTrayAlertDlg>([this] { return AdminLock::CheckAdministrator(m_adminPrompts); },
+            [this] {
+                if (CMainDlg* controller = m_agent.MainDlg())
+                    controller->ShowNotifications();
+            },
+            [this] { return m_tray.TrayIcon() ? m_tray.TrayIcon()->geometry() : QRect(); },
+            // The same text on the desktop, for desktops that hide tray icons.
+            [this] { m_notifier.Notify(CTrayAlertDlg::TitleText(), CTrayAlertDlg::MessageText()); });
+    }
+    return *m_alert;
 }
 
 bool PrepareHostAgent(App::CAgent& agent)

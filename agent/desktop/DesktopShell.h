@@ -1,15 +1,19 @@
 #pragma once
 
 // The agent's windows in the desktop program: the run prompts, the progress window, the
-// notification-area icon, the new-password question, the security-check dialog and the
-// debug-mode window, wired to one agent. The shell lives as long as the library; its widgets
-// exist only while the agent's object does (they are made on demand and let go when the object
-// is released, while the application still runs).
+// notification-area icon, the new-password question, the security-check dialog, the proxy
+// credentials dialog and the debug-mode window, wired to one agent. The shell lives as long as
+// the library; its widgets exist only while the agent's object does (they are made on demand and
+// let go when the object is released, while the application still runs).
 
+#include "agent/desktop/AuthProxyDialog.h"
 #include "agent/desktop/DebugWindow.h"
+#include "agent/desktop/DesktopNotifier.h"
 #include "agent/desktop/DesktopPrompts.h"
 #include "agent/desktop/ProgressWindow.h"
 #include "agent/desktop/QtTrayPresenter.h"
+#include "agent/desktop/TrayAlertDlg.h"
+#include "agent/desktop/admin/DesktopAdminPrompts.h"
 #include "agent/desktop/login/LinkedInCaptchaDlg.h"
 
 #include "agent/app/Agent.h"
@@ -35,15 +39,21 @@ public:
     CDesktopPrompts& Prompts() { return m_prompts; }
     CProgressWindow& Progress() { return m_progress; }
     CQtTrayPresenter& Tray() { return m_tray; }
+    CDesktopAdminPrompts& AdminPrompts() { return m_adminPrompts; }
     // The debug-mode window, once debug mode has shown it.
     CDebugWindow* DebugWindow() const { return m_debugWindow.get(); }
+    // The alert near the notification area, once a finished job has been counted into it.
+    CTrayAlertDlg* Alert() const { return m_alert.get(); }
+    CDesktopNotifier& Notifier() { return m_notifier; }
 
 private:
     TrayPresenterHost MakeTrayHost();
+    AdminPromptsHost MakeAdminHost();
     ProgressRunMode RunMode() const;
     RunControllerSnapshot Snapshot() const;
     void PostCommand(unsigned commandId);
     CDebugWindow& EnsureDebugWindow();
+    CTrayAlertDlg& EnsureAlert();
 
     App::CAgent& m_agent;
     CDesktopPrompts m_prompts;
@@ -51,7 +61,12 @@ private:
     CQtTrayPresenter m_tray;
     Editor::CNewSitePasswordPrompt m_newPassword;
     CLinkedInCaptchaPrompt m_captcha;
+    CAuthProxyPrompt m_proxyCredentials;
+    CDesktopAdminPrompts m_adminPrompts;
+    IProxyCredentialsDialog* m_previousProxyCredentials = nullptr;
     std::unique_ptr<CDebugWindow> m_debugWindow;
+    CDesktopNotifier m_notifier;
+    std::unique_ptr<CTrayAlertDlg> m_alert;
 };
 
 // What the library does before its class object is handed out: when the process runs a widgets

@@ -5,9 +5,10 @@
 namespace Settings {
 
 int OpenSettingsEditor(CSettings& settings, int* sheetMode, QWidget* parent,
-    const std::function<void(QWidget*)>& opened, IUrlOpener* urlOpener)
+    const std::function<void(QWidget*)>& opened, IUrlOpener* urlOpener, IAdminPrompts* adminPrompts)
 {
-    std::unique_ptr<CSettingsPropertySheet> sheet = CreateSettingsSheet(settings, sheetMode, parent, urlOpener);
+    std::unique_ptr<CSettingsPropertySheet> sheet
+        = CreateSettingsSheet(settings, sheetMode, parent, urlOpener, adminPrompts);
     if (!sheet)
         return 0;
     if (opened)

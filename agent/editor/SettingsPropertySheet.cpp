@@ -31,7 +31,7 @@ constexpr int kManageWidthFactor = 2;
 constexpr int kOkCancelGap = 5;
 constexpr int kShareGap = 6;
 
-EditorContext MakeContext(CSettings& settings, IUrlOpener* urlOpener)
+EditorContext MakeContext(CSettings& settings, IUrlOpener* urlOpener, IAdminPrompts* adminPrompts)
 {
     CScheduling schedule;
     schedule.Load(settings.m_orgName, settings.m_id);
@@ -39,16 +39,17 @@ EditorContext MakeContext(CSettings& settings, IUrlOpener* urlOpener)
     context.autoApply = schedule.m_automatic;
     context.sendEmail = ReadSendEmail(settings.m_orgName, settings.m_id);
     context.urlOpener = urlOpener;
+    context.adminPrompts = adminPrompts;
     return context;
 }
 
 } // namespace
 
-CSettingsPropertySheet::CSettingsPropertySheet(
-    const NetworkSheet& network, CSettings& settings, IUrlOpener* urlOpener, QWidget* parent)
+CSettingsPropertySheet::CSettingsPropertySheet(const NetworkSheet& network, CSettings& settings, IUrlOpener* urlOpener,
+    QWidget* parent, IAdminPrompts* adminPrompts)
     : CCustomPropertySheet(parent)
     , m_network(network)
-    , m_context(MakeContext(settings, urlOpener))
+    , m_context(MakeContext(settings, urlOpener, adminPrompts))
 {
     const QString networkName = Network();
     setWindowTitle(
@@ -231,12 +232,12 @@ void CSettingsPropertySheet::OnLevelChosen(int presetId)
 }
 
 std::unique_ptr<CSettingsPropertySheet> CreateSettingsSheet(
-    CSettings& settings, int* sheetMode, QWidget* parent, IUrlOpener* urlOpener)
+    CSettings& settings, int* sheetMode, QWidget* parent, IUrlOpener* urlOpener, IAdminPrompts* adminPrompts)
 {
     const NetworkSheet* network = FindNetworkSheet(settings.m_orgName);
     if (!network)
         return nullptr;
-    auto sheet = std::make_unique<CSettingsPropertySheet>(*network, settings, urlOpener, parent);
+    auto sheet = std::make_unique<CSettingsPropertySheet>(*network, settings, urlOpener, parent, adminPrompts);
     sheet->OnOpening(sheetMode);
     return sheet;
 }

@@ -49,8 +49,8 @@ public:
     static constexpr int kManageButtonId = 1068;
 
     // Builds the pages of network's customized layout with its first network page active.
-    CSettingsPropertySheet(
-        const NetworkSheet& network, CSettings& settings, IUrlOpener* urlOpener, QWidget* parent = nullptr);
+    CSettingsPropertySheet(const NetworkSheet& network, CSettings& settings, IUrlOpener* urlOpener,
+        QWidget* parent = nullptr, IAdminPrompts* adminPrompts = nullptr);
     ~CSettingsPropertySheet() override;
 
     // The opening rules: sheetMode 0 (the policy dialog's "Advanced...") keeps the customized
@@ -127,6 +127,6 @@ private:
 // The sheet of settings.m_orgName as the editor opens it: built, and its opening rules run
 // with sheetMode. Null for a network without a sheet.
 std::unique_ptr<CSettingsPropertySheet> CreateSettingsSheet(
-    CSettings& settings, int* sheetMode, QWidget* parent, IUrlOpener* urlOpener);
+    CSettings& settings, int* sheetMode, QWidget* parent, IUrlOpener* urlOpener, IAdminPrompts* adminPrompts = nullptr);
 
 } // namespace Settings

@@ -5,6 +5,8 @@
 #include "agent/accounts/AdminCheck.h"
 #include "agent/accounts/Networks.h"
 
+#include "common/Admin.h"
+
 #include <functional>
 
 namespace Ctl {
@@ -73,17 +75,37 @@ int CheckAdministratorLock(Io& io)
     case AdminLock::LockState::None:
         return kExitOk;
     case AdminLock::LockState::Set:
-        return Fail(io,
-            QStringLiteral("an administrator password is set and lumiveilctl cannot ask for it; "
-                           "use the desktop program for this"),
-            kExitLocked);
-    case AdminLock::LockState::Unreadable:
         break;
+    case AdminLock::LockState::Unreadable:
+        return Fail(io,
+            QStringLiteral("the administrator password record cannot be read; define it again with "
+                           "\"lumiveilctl admin set\" or in the desktop program"),
+            kExitLocked);
     }
-    return Fail(io,
-        QStringLiteral("the administrator password record cannot be read; reset it from the desktop program, "
-                       "which asks for a new administrator password"),
-        kExitLocked);
+    CAdmin admin;
+    if (!admin.Load())
+        return Fail(io, QStringLiteral("the administrator password record cannot be read"), kExitLocked);
+    // A person at a terminal may mistype; a script gets one line.
+    const int tries = IsTerminal(io) ? 3 : 1;
+    for (int i = 0; i < tries; ++i) {
+        QString typed;
+        QString error;
+        if (!ReadPassword(io, QStringLiteral("administrator password: "), &typed, &error))
+            return Fail(io, error, kExitLocked);
+        // An empty line is no password: an empty password is never a lock.
+        if (typed.isEmpty())
+            return Fail(io,
+                QStringLiteral("an administrator password is set; type it, or give it as the first line of "
+                               "standard input"),
+                kExitLocked);
+        if (typed == admin.m_password) {
+            io.adminPassword = typed;
+            return kExitOk;
+        }
+        if (i + 1 < tries)
+            io.err << "Wrong administrator password!" << Qt::endl;
+    }
+    return Fail(io, QStringLiteral("wrong administrator password"), kExitLocked);
 }
 
 int RunCtl(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err, int inFd)
@@ -117,6 +139,9 @@ int RunCtl(const QStringList& args, QTextStream& in, QTextStream& out, QTextStre
         { "policy", CmdPolicy },
         { "presets", CmdPresets },
         { "reports", CmdReports },
+        { "proxy", CmdProxy },
+        { "remind-password", CmdRemindPassword },
+        { "admin", CmdAdmin },
     };
     for (const Entry& entry : commands) {
         if (command == QLatin1String(entry.name))

@@ -24,7 +24,7 @@ const ExitCodeText kExitCodes[] = {
     { kExitOk, "done (a review that finds violations is done too)" },
     { kExitRunFailed, "a review, update or scan ran and at least one of its jobs failed" },
     { kExitError, "bad arguments, an unknown network, level or account, or a command that could not be done" },
-    { kExitLocked, "refused: an administrator password is set, or its record cannot be read" },
+    { kExitLocked, "refused: the administrator password was not given or was wrong, or its record cannot be read" },
 };
 
 const char* const kCommands = R"(usage: lumiveilctl COMMAND [ARGUMENTS]
@@ -60,9 +60,28 @@ Commands:
       List a network's levels, or print or export one level as a policy file.
   reports [--unread]
       List the report files, newest first.
+  proxy HOST:PORT USER [--ntlm]
+      Store the credentials of the proxy at HOST:PORT for the agent's calls to the
+      Lumiveil service, once the proxy has accepted them (Basic, or NTLM with --ntlm). The
+      password is read from standard input; typed on a terminal it is not echoed.
+  remind-password
+      Ask the Lumiveil service to e-mail the administrator password to the administrator's
+      address, and print its answer.
+  admin [status | set | clear | email ADDRESS]
+      Show whether an administrator password locks the agent (status, the default); set or
+      change it (set: the current password when one is set, then the new one twice); remove
+      it (clear); or set the administrator's e-mail address ("" removes it). Passwords are
+      read from standard input, one line each; typed on a terminal they are not echoed. A
+      record that cannot be read is defined again by set.
 
-add, update, scan, policy --preset and policy --import change a policy or a site: they are
-refused while an administrator password is set, since lumiveilctl cannot ask for it.
+After a run whose scan produced notification e-mails, and after a policy change, the command
+waits for the Lumiveil service to take them (up to 60 s, or LUMIVEIL_CTL_SERVICE_WAIT
+seconds) and says when it could not.
+
+add, update, scan, policy --preset and policy --import change a policy or a site: while an
+administrator password is set they ask for it first, on the terminal (up to three tries) or
+as the first line of standard input (before add's account password), and are refused when
+none or a wrong one is given, or when the password's record cannot be read.
 )";
 
 // "  label: a, b, c" wrapped under the first item.

@@ -3,8 +3,11 @@
 
 #include "cli/ctl/Ctl.h"
 #include "cli/ctl/CtlCommon.h"
+#include "cli/ctl/CtlService.h"
 
 #include "agent/app/PolicyLevels.h"
+
+#include "agent/server/SendPolicyQuery.h"
 
 #include "agent/accounts/User.h"
 #include "agent/policy/Settings.h"
@@ -81,6 +84,16 @@ int CmdPolicy(Io& io, const QStringList& argsIn)
     if (stored)
         settings.RevertAll();
 
+    // A saved policy that changed goes up to the service, as the agent's own saves do. The
+    // account is the one named here, which need not be the current one.
+    CWSSendPolicyQuery upload(CtlQueryContext());
+    upload.SetAccountSource([network, id = user.m_id] { return CWSSendPolicyQuery::Account { network, id }; });
+    settings.SetPolicyChangedHandler([&upload] { upload.Start(); });
+    const auto finishUpload = [&] {
+        settings.SetPolicyChangedHandler({});
+        FinishServiceQueries(io, nullptr, 0, &upload);
+    };
+
     if (hasLevel) {
         int presetId = 0;
         if (!ResolveLevel(io, network, level, &presetId))
@@ -90,6 +103,7 @@ int CmdPolicy(Io& io, const QStringList& argsIn)
         if (!settings.SavePolicy())
             return FailToSave(io, network, user.m_id);
         io.out << "policy of " << network << ' ' << user.m_id << " set to \"" << level << "\"" << Qt::endl;
+        finishUpload();
         return kExitOk;
     }
     if (hasImport) {
@@ -98,6 +112,7 @@ int CmdPolicy(Io& io, const QStringList& argsIn)
         if (!settings.SavePolicy())
             return FailToSave(io, network, user.m_id);
         io.out << "policy of " << network << ' ' << user.m_id << " imported from " << importFile << Qt::endl;
+        finishUpload();
         return kExitOk;
     }
     if (!stored)

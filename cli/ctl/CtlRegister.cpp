@@ -5,6 +5,7 @@
 #include "cli/ctl/CtlCommon.h"
 
 #include "agent/app/AgentModule.h"
+#include "agent/app/ServiceQueries.h"
 
 #include "platform/paths/Paths.h"
 
@@ -50,6 +51,7 @@ int CmdRegister(Io& io, const QStringList& args, bool unregister)
     if (!unregister && !QFileInfo::exists(agent))
         return Fail(io, QStringLiteral("the agent library %1 does not exist").arg(agent));
 
+    App::InstallLocalDatabaseReset();
     const auto hr = unregister ? CFacebookModule::UnregisterServer(agent) : CFacebookModule::RegisterServer(agent);
     if (Platform::Com::FAILED(hr))
         return Fail(io,

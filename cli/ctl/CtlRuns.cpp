@@ -97,8 +97,7 @@ int CmdAdd(Io& io, const QStringList& argsIn)
     if (!session.Prompts().PendingTaken()) {
         // Checked above already; this is the same gate the desktop's command passes.
         if (!AdminLock::CheckAdministrator(controller.AdminPrompts()))
-            return Fail(
-                io, QStringLiteral("an administrator password is set; it cannot be given to lumiveilctl"), kExitLocked);
+            return Fail(io, QStringLiteral("the administrator password was not accepted"), kExitLocked);
         App::CAgent::Instance().Application().ReviewFlag() = 1;
         controller.LoginAs(0, 0);
     }

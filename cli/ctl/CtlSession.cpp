@@ -1,11 +1,14 @@
 #include "cli/ctl/CtlSession.h"
 
+#include "cli/ctl/CtlService.h"
+
 #include "agent/app/Agent.h"
 #include "agent/app/AgentActions.h"
 #include "agent/app/AppStrings.h"
 #include "agent/app/FacebookApp.h"
 #include "agent/app/MainDlg.h"
 #include "agent/app/PolicyLevels.h"
+#include "agent/app/ServiceQueries.h"
 
 #include "agent/accounts/Networks.h"
 #include "agent/policy/Settings.h"
@@ -120,14 +123,20 @@ CRunSession::CRunSession(Io& io, const QStringList& only)
     : m_io(io)
     , m_only(only)
     , m_prompts(io)
+    , m_adminPrompts(io.adminPassword)
 {
     m_prompts.onSessionEnd = [this] { Finish(); };
 }
 
 CRunSession::~CRunSession()
 {
-    if (m_started)
+    if (m_started) {
+        // The e-mails and the policy upload end with the agent's object: give their first
+        // tries the time to finish, and say when they did not.
+        if (App::CServiceQueries* queries = App::CAgent::Instance().ServiceQueries())
+            FinishServiceQueries(m_io, &queries->NotifyEmail(), m_mailsHanded, &queries->SendPolicy());
         App::CAgent::Instance().ReleaseObject();
+    }
     if (m_lockTaken) {
         App::CRunLock& lock = App::CAgent::Instance().RunLock();
         lock.SetPinned(false);
@@ -154,6 +163,14 @@ bool CRunSession::Start(QString* error)
             m_io.out << "  " << job.failureReason << Qt::endl;
     };
     options.hooks.queueFinished = [this] { Finish(); };
+    // The desktop agent checks in with the service every hour; a command's short life would
+    // end the check-in's first wait before it began.
+    options.hooks.startCheckIn = [] {};
+    options.hooks.sendNotifications = [this](const QList<App::MailItem>& mails) {
+        m_mailsHanded += int(mails.size());
+        if (App::CServiceQueries* queries = App::CAgent::Instance().ServiceQueries())
+            queries->SendNotifications(mails);
+    };
     options.hooks.phaseFinished = [this](int) {
         if (m_finishOnPhaseEnd)
             Finish();

@@ -67,6 +67,32 @@ private:
     QString m_error;
 };
 
+// The administrator prompts of a run: the password the command line accepted before the run
+// (Io::adminPassword) answers the first prompt; everything else is answered as where nobody
+// can type.
+class CCtlAdminPrompts final : public IAdminPrompts {
+public:
+    explicit CCtlAdminPrompts(const QString& password)
+        : m_password(password)
+    {
+    }
+    bool IsModalDialogShown() override { return false; }
+    bool AskPassword(LoginForm form, QString* password) override
+    {
+        if (form != LoginForm::First || m_password.isEmpty())
+            return false;
+        *password = m_password;
+        return true;
+    }
+    bool DefineProfile(QString* email, QString* password) override { return m_headless.DefineProfile(email, password); }
+    bool ChangePassword(const CAdmin&, QString*) override { return false; }
+    void ShowProfileCorrupted() override { }
+
+private:
+    QString m_password;
+    CHeadlessAdminPrompts m_headless;
+};
+
 class CRunSession {
 public:
     // only: log names of the settings actions to run (empty: all).
@@ -100,7 +126,7 @@ private:
     Io& m_io;
     QStringList m_only;
     CCtlPrompts m_prompts;
-    CHeadlessAdminPrompts m_adminPrompts;
+    CCtlAdminPrompts m_adminPrompts;
     QEventLoop m_loop;
     bool m_done = false;
     bool m_started = false;
@@ -112,6 +138,8 @@ private:
     bool m_gaveUpOnLogin = false;
     // This session holds the user's run lock (pinned) until it ends.
     bool m_lockTaken = false;
+    // Notification e-mails the run controller handed to the e-mail query.
+    int m_mailsHanded = 0;
 };
 
 } // namespace Ctl

@@ -123,6 +123,11 @@ bool ReadLineFromFd(int fd, QString* line, QString* error)
 
 } // namespace
 
+bool IsTerminal(const Io& io)
+{
+    return io.inFd >= 0 && ::isatty(io.inFd);
+}
+
 bool ReadPassword(Io& io, const QString& prompt, QString* password, QString* error)
 {
     CEchoOff echo(io.inFd);

@@ -37,8 +37,8 @@ keep_product_below() {
 # start_demo_sandbox: LumiveilSandbox on a free loopback port, seeded with the demo account. The
 # site's state is kept: $results/sandbox-state.json shows its settings afterwards; its output
 # goes to $results/sandbox.out and .err. It prints its admin token second; its admin endpoints
-# answer nothing without it. Sets $sandbox_pid and $facebook (the site's address); when the
-# sandbox does not start, says so and ends the script.
+# answer nothing without it. Sets $sandbox_pid, $facebook (the site's address) and $service (the
+# maker's service's endpoint); when the sandbox does not start, says so and ends the script.
 start_demo_sandbox() {
     local seed
     seed=$(printf '{"accounts":[{"id":"%s","email":"%s","password":"%s","name":"Demo User","username":"demo.user","settings":%s}]}' \
@@ -53,6 +53,8 @@ start_demo_sandbox() {
     done
     facebook=$(sed -n 's/^site Facebook //p' "$results/sandbox.out")
     [ -n "$facebook" ] || { echo "$job_name: the sandbox printed no Facebook address" >&2; exit 1; }
+    service=$(sed -n 's/^site Service //p' "$results/sandbox.out")
+    [ -n "$service" ] || { echo "$job_name: the sandbox printed no address of the maker's service" >&2; exit 1; }
 }
 
 # stop_demo_sandbox: for the caller's clean-up; nothing when it did not start.
@@ -60,7 +62,11 @@ stop_demo_sandbox() {
     [ -n "${sandbox_pid:-}" ] && kill "$sandbox_pid" 2>/dev/null && wait "$sandbox_pid" 2>/dev/null || true
 }
 
-# point_agent_at_sandbox: the site's address in the machine's Sites key, for the agent to use.
+# point_agent_at_sandbox: the site's address in the machine's Sites key, for the agent to use, and
+# the sandbox's copy of the maker's service as the one the agent mails and uploads through.
 point_agent_at_sandbox() {
     "$bin/lumiveil-reg" set 'HKLM\Software\Vantorel\Lumiveil\Sites' Facebook --type sz --data "$facebook"
+    "$bin/lumiveil-reg" set 'HKLM\Software\Vantorel\Lumiveil\Service' Endpoint --type sz --data "$service"
+    "$bin/lumiveil-reg" set 'HKLM\Software\Vantorel\Lumiveil\Service' SetupEndpoint --type sz \
+        --data "${service%/lumiveil/Service.asmx}/setup/Setup.asmx"
 }

@@ -17,6 +17,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
 #include "support/AutomaticTest.h"
+#include "support/ServiceEndpoint.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -31,15 +32,6 @@ namespace {
 
 using CtlRun::Ctl;
 using CtlRun::Result;
-
-bool AgentCanLogIntoFacebook()
-{
-    Settings::CSettings settings;
-    Engine::CActionRegistry registry;
-    App::RegisterAgentActions(registry, settings);
-    return registry.Has(QStringLiteral("Login::CLogin")) && registry.Has(QStringLiteral("Login::CLoginEnd"))
-        && registry.Has(QStringLiteral("Privacy::CWhoCanFollowMe"));
-}
 
 QStringList Files(const QString& folder, const QString& pattern)
 {
@@ -59,9 +51,6 @@ QString ReportOf(const QString& out)
 
 TEST(CtlEndToEnd, AddReviewUpdateReviewScanAgainstTheSandbox)
 {
-    if (!AgentCanLogIntoFacebook())
-        GTEST_SKIP() << "the agent has no Facebook login action yet";
-
     LumiveilTest::TestEnvironment env;
     Platform::RegistryResetForTesting();
     // The account starts wide open: everything the recommended level narrows is public.
@@ -81,6 +70,7 @@ TEST(CtlEndToEnd, AddReviewUpdateReviewScanAgainstTheSandbox)
         ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
             Platform::ERROR_SUCCESS);
         ASSERT_EQ(sites.SetStringValue(QStringLiteral("Facebook"), facebook), Platform::ERROR_SUCCESS);
+        ASSERT_TRUE(LumiveilTest::SetServiceEndpoint(sandbox.serviceUrl()));
         Platform::CRegKey product;
         ASSERT_EQ(product.Create(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\Vantorel\\Lumiveil")),
             Platform::ERROR_SUCCESS);
@@ -245,6 +235,7 @@ void AddUpdateReviewAndAScanThatWidensNothing(const RoundTrip& trip)
             ASSERT_FALSE(address.isEmpty()) << "the sandbox serves no site " << base;
             ASSERT_EQ(sites.SetStringValue(QLatin1String(base), address), Platform::ERROR_SUCCESS);
         }
+        ASSERT_TRUE(LumiveilTest::SetServiceEndpoint(sandbox.serviceUrl()));
         Platform::CRegKey product;
         ASSERT_EQ(product.Create(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\Vantorel\\Lumiveil")),
             Platform::ERROR_SUCCESS);
@@ -439,8 +430,6 @@ TEST(CtlEndToEnd, TwitterAddUpdateReviewAndAScanThatWidensNothing)
 // nobody can, so the command gives up after a bounded number of attempts and fails.
 TEST(CtlEndToEnd, UpdateOfASiteThatDoesNotAnswerGivesUp)
 {
-    if (!AgentCanLogIntoFacebook())
-        GTEST_SKIP() << "the agent has no Facebook login action yet";
     LumiveilTest::TestEnvironment env;
     Platform::RegistryResetForTesting();
     {
@@ -457,6 +446,8 @@ TEST(CtlEndToEnd, UpdateOfASiteThatDoesNotAnswerGivesUp)
             Platform::ERROR_SUCCESS);
         ASSERT_EQ(sites.SetStringValue(QStringLiteral("Facebook"), QStringLiteral("http://facebook.localhost:9")),
             Platform::ERROR_SUCCESS);
+        ASSERT_TRUE(
+            LumiveilTest::SetServiceEndpoint(QStringLiteral("http://ws.vantorel.localhost:9/lumiveil/Service.asmx")));
     }
     // Every attempt ends on its page or step time-out; short ones keep the four attempts quick
     // without changing how many are made.

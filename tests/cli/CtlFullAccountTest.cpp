@@ -8,8 +8,6 @@
 #include "../sandbox/SandboxProcess.h"
 #include "CtlRunner.h"
 
-#include "agent/app/AgentActions.h"
-#include "agent/engine/ActionRegistry.h"
 #include "agent/policy/BoolProp.h"
 #include "agent/policy/FacebookPermissionProp.h"
 #include "agent/policy/Settings.h"
@@ -18,6 +16,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
+#include "support/ServiceEndpoint.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -40,14 +39,6 @@ using ReportTest::ReportLine;
 using Settings::EFacebookPermission;
 
 const QString kId = QStringLiteral("100001");
-
-bool AgentCanLogIntoFacebook()
-{
-    Settings::CSettings settings;
-    Engine::CActionRegistry registry;
-    App::RegisterAgentActions(registry, settings);
-    return registry.Has(QStringLiteral("Login::CLogin")) && registry.Has(QStringLiteral("Login::CLoginEnd"));
-}
 
 // Everything public or switched on: each entry is wider than the policy below.
 QJsonObject WideOpenAccount()
@@ -294,6 +285,7 @@ protected:
         ASSERT_EQ(sites.Create(Platform::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Vantorel\\Lumiveil\\Sites")),
             Platform::ERROR_SUCCESS);
         ASSERT_EQ(sites.SetStringValue(QStringLiteral("Facebook"), facebook), Platform::ERROR_SUCCESS);
+        ASSERT_TRUE(LumiveilTest::SetServiceEndpoint(m_sandbox.serviceUrl()));
         // Debug mode: the CSV logs are kept.
         Platform::CRegKey product;
         ASSERT_EQ(product.Create(Platform::HKEY_CURRENT_USER, QStringLiteral("Software\\Vantorel\\Lumiveil")),
@@ -319,9 +311,6 @@ protected:
 
 TEST_F(CtlFullAccount, ReviewListsEveryPropertyAndAppThenAnUpdateLeavesNothingToReport)
 {
-    if (!AgentCanLogIntoFacebook())
-        GTEST_SKIP() << "the agent has no Facebook login action yet";
-
     Result r = Ctl({ "add", "Facebook", "alice@example.com", "--preset", "recommended" }, QStringLiteral("alice-pw\n"));
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     const QString policyFile = QDir(m_env.root()).filePath(QStringLiteral("full.fbpolicy"));

@@ -135,7 +135,7 @@ TEST_F(CtlFixture, AdministratorLockGuardsWhatChangesPoliciesOrSites)
                 } else {
                     EXPECT_TRUE(r.err.contains(QStringLiteral("the administrator password record cannot be read")))
                         << r.err.toStdString();
-                    EXPECT_TRUE(r.err.contains(QStringLiteral("reset it from the desktop program")));
+                    EXPECT_TRUE(r.err.contains(QStringLiteral("define it again")));
                 }
                 EXPECT_TRUE(Settings::CSettings::ReadStoredPolicy(kStoredId, kFacebook).isEmpty());
             } else {

@@ -1,7 +1,9 @@
-// The password prompt of add on a terminal: a pseudo-terminal stands in for the person's, and
-// a typist thread plays the person.
+// The password prompts on a terminal (add's account password, the administrator password): a pseudo-terminal stands in
+// for the person's, and a typist thread plays the person.
 
 #include "CtlFixture.h"
+
+#include "common/Admin.h"
 
 #include <QByteArray>
 
@@ -157,6 +159,52 @@ TEST_F(CtlFixture, PipedPasswordsThatAreRefusedBeforeAnyLogin)
         EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(r.out.isEmpty()) << "no prompt and no login";
     }
+}
+
+} // namespace
+
+namespace {
+
+// A guarded command under the administrator lock asks for its password on the terminal, with
+// the echo off, and gives a person who mistypes another try.
+TEST_F(CtlFixture, AdministratorPasswordIsAskedOnTheTerminalWithAnotherTry)
+{
+    CAdmin admin;
+    admin.m_password = QStringLiteral("lock-secret");
+    ASSERT_TRUE(admin.Save());
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.Ready());
+
+    QByteArray firstPrompt;
+    QByteArray secondPrompt;
+    bool echoWhileTyping = true;
+    std::thread person([&] {
+        firstPrompt = terminal.ReadShown("administrator password: ", 30000);
+        echoWhileTyping = terminal.EchoOn();
+        const QByteArray wrong("lock-wrong\n");
+        [[maybe_unused]] ssize_t written = ::write(terminal.Master(), wrong.constData(), size_t(wrong.size()));
+        secondPrompt = terminal.ReadShown("administrator password: ", 30000);
+        const QByteArray right("lock-secret\n");
+        written = ::write(terminal.Master(), right.constData(), size_t(right.size()));
+    });
+    FILE* input = ::fdopen(::dup(terminal.Slave()), "r");
+    ASSERT_NE(input, nullptr);
+    Result r;
+    {
+        QTextStream in(input);
+        r = CtlRun::Ctl({ "scan" }, in, terminal.Slave());
+    }
+    person.join();
+    ::fclose(input);
+
+    EXPECT_TRUE(firstPrompt.endsWith("administrator password: ")) << firstPrompt.toStdString();
+    EXPECT_TRUE(secondPrompt.endsWith("administrator password: ")) << secondPrompt.toStdString();
+    EXPECT_FALSE(echoWhileTyping);
+    EXPECT_FALSE((firstPrompt + secondPrompt + terminal.ReadShown(QByteArray(), 200)).contains("lock-"));
+    EXPECT_EQ(r.code, Ctl::kExitOk) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("Wrong administrator password!")), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("no accounts to scan"))) << r.out.toStdString();
+    EXPECT_TRUE(terminal.EchoOn());
 }
 
 } // namespace

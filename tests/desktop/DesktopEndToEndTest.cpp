@@ -15,227 +15,27 @@
 //
 // Every window passed through is saved as a picture in <build>/screenshots/desktop-e2e/.
 
-#include "DesktopSetup.h"
-#include "SessionIds.h"
-#include "UiClient.h"
-#include "XSession.h"
-
-#include "../sandbox/SandboxProcess.h"
+#include "DesktopFixture.h"
 
 #include "agent/policy/PresetLevels.h"
 #include "agent/policy/Settings.h"
 
 #include "platform/registry/Registry.h"
-#include "support/TestEnvironment.h"
 
 #include <QColor>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
 using namespace DesktopTest;
 
-// Logins and whole runs in Chromium under the sanitizers take their time.
-constexpr int kWindowMs = 60000;
-constexpr int kRunMs = 600000;
-
-// The demo account starts wide open. Its posts' audience menus offer close friends, as the
-// site's do for a person who has a close-friends list (the maximum level asks for it).
-QJsonObject WideOpen()
-{
-    const auto withCloseFriends = [](const char* value, QJsonArray options) {
-        return QJsonObject { { "value", value }, { "control", "selector" }, { "options", options } };
-    };
-    return QJsonObject {
-        { "composer", withCloseFriends("public", { "public", "friends", "close_friends", "only_me", "custom" }) },
-        { "tagging",
-            withCloseFriends(
-                "everyone", { "everyone", "friends_of_friends", "friends", "close_friends", "only_me", "custom" }) },
-        { "follow", "public" },
-        { "findemail", "everyone" },
-        { "findphone", "everyone" },
-        { "canfriend", "everyone" },
-        { "publicSearch", true },
-    };
-}
-
 std::string SiteValue(const SandboxTest::SandboxProcess& sandbox, const char* key)
 {
     return sandbox.settingValue(QString::fromLatin1(kDemoId), key);
 }
-
-QString ReadTail(const QString& path, int chars = 3000)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QString text = QString::fromUtf8(file.readAll());
-    return text.right(chars);
-}
-
-class DesktopEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QString missing;
-        if (!CXSession::ProgramsFound(&missing))
-            GTEST_SKIP() << "needs " << missing.toStdString() << " (scripts/bootstrap installs xvfb, xauth, trayer)";
-        m_bin = LumiveilTest::TestEnvironment::buildBinDir();
-        for (const char* program : { "Lumiveil", "Lumiveil.so", "lumiveilctl", "lumiveil-reg", "LumiveilSandbox" }) {
-            if (!QFile::exists(m_bin + QLatin1Char('/') + QLatin1String(program)))
-                GTEST_SKIP() << program << " is not built in " << m_bin.toStdString();
-        }
-        m_env = std::make_unique<LumiveilTest::TestEnvironment>();
-        Platform::RegistryResetForTesting();
-        m_logs = m_env->root() + QStringLiteral("/logs");
-        QDir().mkpath(m_logs);
-        m_shots = QDir(m_bin + QStringLiteral("/../screenshots/desktop-e2e")).absolutePath();
-        QDir().mkpath(m_shots);
-
-        QString error;
-        m_x = std::make_unique<CXSession>();
-        ASSERT_TRUE(m_x->Start(&error)) << error.toStdString();
-
-        QJsonObject account = SandboxTest::aliceAccount();
-        account.insert("id", kDemoId);
-        account.insert("email", kDemoEmail);
-        account.insert("password", kDemoPassword);
-        account.insert("name", "Demo User");
-        account.insert("username", "demo.user");
-        account.insert("settings", WideOpen());
-        m_sandbox = std::make_unique<SandboxTest::SandboxProcess>(SandboxTest::seedWith(account));
-        ASSERT_TRUE(m_sandbox->started());
-        ASSERT_TRUE(DesktopTest::RegisterAgentForSandbox(*m_sandbox, &error)) << error.toStdString();
-    }
-
-    void TearDown() override
-    {
-        StopProgram();
-        m_sandbox.reset();
-        m_x.reset();
-        if (m_env) {
-            Platform::RegistryResetForTesting();
-            m_env.reset();
-        }
-    }
-
-    // Runs one of the built programs to its end; its exit code, with both outputs in *out.
-    static int Run(const QString& program, const QStringList& args, const QByteArray& input, QString* out)
-    {
-        return DesktopTest::RunBuiltProgram(program, args, input, out, kRunMs);
-    }
-
-    // The desktop program on the private display, its UI driver on a socket in a private
-    // folder. It runs in a session of its own so that its browser goes with it.
-    bool StartProgram(QString* error)
-    {
-        const QString folder = m_env->root() + QStringLiteral("/ui");
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString socket = folder + QStringLiteral("/driver.sock");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        m_x->AddTo(&environment);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("TZ"), DesktopTest::NoonTimeZone());
-        environment.insert(QStringLiteral("LUMIVEIL_UI_DRIVER"), socket);
-        m_program.setProcessEnvironment(environment);
-        m_program.setStandardOutputFile(m_logs + QStringLiteral("/lumiveil.out"));
-        m_program.setStandardErrorFile(m_logs + QStringLiteral("/lumiveil.err"));
-        m_program.setChildProcessModifier([] { ::setsid(); });
-        m_program.start(m_bin + QStringLiteral("/Lumiveil"), {});
-        if (!m_program.waitForStarted(10000)) {
-            *error = QStringLiteral("Lumiveil does not start: ") + m_program.errorString();
-            return false;
-        }
-        return m_ui.Connect(socket, m_program, kWindowMs, error);
-    }
-
-    void StopProgram()
-    {
-        if (m_program.state() == QProcess::NotRunning)
-            return;
-        const pid_t group = pid_t(m_program.processId());
-        ::kill(-group, SIGTERM);
-        if (!m_program.waitForFinished(15000)) {
-            ::kill(-group, SIGKILL);
-            m_program.waitForFinished(5000);
-        }
-    }
-
-    // What the program shows and said, for a failure's message.
-    QString ProgramLog()
-    {
-        QString windows;
-        if (m_program.state() != QProcess::NotRunning)
-            windows = DesktopTest::Text(m_ui.Ask(QJsonObject { { "cmd", "windows" } }, 5000)) + QLatin1Char('\n')
-                + DesktopTest::Text(m_ui.Ask(QJsonObject { { "cmd", "controls" }, { "window", "active" } }, 5000));
-        return QStringLiteral("\n--- windows ---\n") + windows + QStringLiteral("\n--- Lumiveil stderr ---\n")
-            + ReadTail(m_logs + QStringLiteral("/lumiveil.err"));
-    }
-
-    // "<leg>-<name>" becomes <shots>/<leg>-NN-<name>.png, in the order taken.
-    QString ShotPath(const QString& name)
-    {
-        const QString number = QStringLiteral("%1").arg(++m_shotCount, 2, 10, QLatin1Char('0'));
-        return QStringLiteral("%1/%2-%3-%4.png")
-            .arg(m_shots, name.section(QLatin1Char('-'), 0, 0), number, name.section(QLatin1Char('-'), 1));
-    }
-
-    // A picture of a window (its objectName or class, or the active one) for the record.
-    bool Shot(const QString& name, const QString& window, QString* failure)
-    {
-        const QString path = ShotPath(name);
-        return m_ui.Do(QJsonObject { { "cmd", "grab" }, { "window", window }, { "path", path } }, failure);
-    }
-    bool ScreenShot(const QString& name, QString* failure)
-    {
-        const QString path = ShotPath(name);
-        return m_ui.Do(QJsonObject { { "cmd", "grab-screen" }, { "path", path } }, failure);
-    }
-
-    QString m_bin;
-    QString m_logs;
-    QString m_shots;
-    int m_shotCount = 0;
-    std::unique_ptr<LumiveilTest::TestEnvironment> m_env;
-    std::unique_ptr<CXSession> m_x;
-    std::unique_ptr<SandboxTest::SandboxProcess> m_sandbox;
-    QProcess m_program;
-    CUiClient m_ui;
-};
-
-// One driver request that must succeed; the program's log comes with a failure.
-#define UI(...)                                                                                                        \
-    do {                                                                                                               \
-        QString failure_;                                                                                              \
-        ASSERT_TRUE(m_ui.Do(QJsonObject __VA_ARGS__, &failure_, nullptr, kRunMs))                                      \
-            << failure_.toStdString() << ProgramLog().toStdString();                                                   \
-    } while (0)
-#define UI_ANSWER(answer, ...)                                                                                         \
-    do {                                                                                                               \
-        QString failure_;                                                                                              \
-        ASSERT_TRUE(m_ui.Do(QJsonObject __VA_ARGS__, &failure_, &(answer), kRunMs))                                    \
-            << failure_.toStdString() << ProgramLog().toStdString();                                                   \
-    } while (0)
-#define SHOT(name, window)                                                                                             \
-    do {                                                                                                               \
-        QString failure_;                                                                                              \
-        ASSERT_TRUE(Shot(QStringLiteral(name), QString::fromLatin1(window), &failure_)) << failure_.toStdString();     \
-    } while (0)
-#define SCREEN_SHOT(name)                                                                                              \
-    do {                                                                                                               \
-        QString failure_;                                                                                              \
-        ASSERT_TRUE(ScreenShot(QStringLiteral(name), &failure_)) << failure_.toStdString();                            \
-    } while (0)
 
 // The stored policy of the demo account, as the agent reads it back.
 bool StoredPolicyIsPreset(int presetId)

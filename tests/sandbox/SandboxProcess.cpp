@@ -19,8 +19,8 @@ SandboxProcess::SandboxProcess(const QJsonObject& seed)
         return;
     m_process.write(QJsonDocument(seed).toJson(QJsonDocument::Compact));
     m_process.closeWriteChannel();
-    // The listening address, the admin token, then the sites: the Facebook line, whole, ends
-    // the start.
+    // The listening address, the admin token, the service and its proxy, then the sites: the
+    // Facebook line, whole, ends the start.
     static const QRegularExpression facebookLine(
         QStringLiteral("^site Facebook .*\\n"), QRegularExpression::MultilineOption);
     while (!facebookLine.match(m_firstLines).hasMatch() && m_process.waitForReadyRead(10000))
@@ -65,6 +65,18 @@ QString SandboxProcess::SiteUrl(const QString& siteName) const
             return line.mid(prefix.size()).trimmed();
     }
     return {};
+}
+
+QString SandboxProcess::proxyUrl() const
+{
+    static const QRegularExpression proxyLine(
+        QStringLiteral("^proxy (http://127\\.0\\.0\\.1:\\d+)$"), QRegularExpression::MultilineOption);
+    return proxyLine.match(m_firstLines).captured(1);
+}
+
+int SandboxProcess::proxyPort() const
+{
+    return proxyUrl().section(QLatin1Char(':'), 2).toInt();
 }
 
 std::unique_ptr<httplib::Client> SandboxProcess::adminClient() const

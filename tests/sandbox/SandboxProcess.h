@@ -29,6 +29,12 @@ public:
     // The address of its "site NAME ..." line ("Google Accounts", "Google Settings", "Google+",
     // "Facebook"); empty when it printed none.
     QString SiteUrl(const QString& siteName) const;
+    // The maker's SOAP endpoint from its "site Service" line
+    // ("http://ws.vantorel.localhost:PORT/lumiveil/Service.asmx"), and its forward proxy's
+    // address and port from its "proxy" line ("http://127.0.0.1:PORT"); empty / 0 without them.
+    QString serviceUrl() const { return SiteUrl(QStringLiteral("Service")); }
+    QString proxyUrl() const;
+    int proxyPort() const;
     // The token the admin endpoints want.
     std::string adminToken() const { return m_token; }
 

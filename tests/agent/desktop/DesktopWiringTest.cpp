@@ -15,6 +15,8 @@
 #include "agent/app/AppInterfaces.h"
 #include "agent/editor/look/ControlIds.h"
 
+#include "common/Admin.h"
+
 #include "platform/com/ClassFactory.h"
 #include "platform/registry/Registry.h"
 #include "support/TestEnvironment.h"
@@ -38,6 +40,9 @@ protected:
     DesktopWiringTest()
     {
         Platform::RegistryResetForTesting();
+        // An administrator profile without a password, as setup defines it: the guarded commands
+        // ask nothing (the lock's own windows are tested in admin/).
+        EXPECT_TRUE(CAdmin().Save());
         App::CAgent& agent = App::CAgent::Instance();
         agent.Application() = CFacebookApp();
         agent.SettingsObject().ClearAccount();

@@ -8,6 +8,7 @@
 #include "agent/engine/ActionRegistry.h"
 
 #include "support/AutomaticTest.h"
+#include "support/ServiceEndpoint.h"
 
 #include <QJsonDocument>
 
@@ -51,6 +52,8 @@ bool CFacebookRunner::Open(QString* error)
     if (!LumiveilTest::SetSiteAddresses(
             { { kNetwork, QStringLiteral("http://facebook.localhost:%1").arg(m_sandbox->port()) } }))
         return fail(QStringLiteral("cannot set the Facebook address"));
+    if (!LumiveilTest::SetServiceEndpoint(m_sandbox->serviceUrl()))
+        return fail(QStringLiteral("cannot point the agent at the sandbox's service"));
     if (!LumiveilTest::RegisterBuiltBrowserHost())
         return fail(QStringLiteral("cannot register the browser host"));
 

@@ -3,6 +3,7 @@
 #include "agent/accounts/User.h"
 
 #include "support/AutomaticTest.h"
+#include "support/ServiceEndpoint.h"
 
 #include <QJsonDocument>
 
@@ -62,6 +63,8 @@ bool CNetworkRunner::Open(const QJsonObject& seed, QString* error)
     }
     if (!SetSiteAddresses(addresses))
         return fail(QStringLiteral("cannot set the %1 addresses").arg(m_spec.network));
+    if (!SetServiceEndpoint(m_sandbox->serviceUrl()))
+        return fail(QStringLiteral("cannot point the agent at the sandbox's service"));
     if (!RegisterBuiltBrowserHost())
         return fail(QStringLiteral("cannot register the browser host"));
     return true;
