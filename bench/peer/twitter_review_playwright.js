@@ -26,14 +26,7 @@
 
 'use strict';
 
-const fs = require('fs');
-const { spawn } = require('child_process');
-const { chromium } = require('playwright-core');
-
-function argument(name, fallback) {
-    const i = process.argv.indexOf('--' + name);
-    return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
+const { loadSeed, part, runPeer, main } = require('./peer_run');
 
 const builtInSeed = {
     twitterAccounts: [{
@@ -42,33 +35,8 @@ const builtInSeed = {
     }],
 };
 
-const seed = argument('seed', '') ? JSON.parse(fs.readFileSync(argument('seed', ''), 'utf8')) : builtInSeed;
-if (!Array.isArray(seed.twitterAccounts) || !seed.twitterAccounts.length) {
-    console.error('the seed has no "twitterAccounts"');
-    process.exit(2);
-}
-const account = seed.twitterAccounts[0];
+const { seed, account } = loadSeed('twitterAccounts', builtInSeed);
 const login = account.email || account.screenName || 'user' + account.id;
-
-// The sandbox's addresses by site name, from its "site NAME URL" lines (Facebook's comes last).
-function startSandbox(program) {
-    return new Promise((resolve, reject) => {
-        // The seed (with its password) goes on standard input: the sandbox takes no accounts on
-        // its command line.
-        const child = spawn(program, ['--port', '0', '--exit-with-parent', '--seed', '-'],
-            { stdio: ['pipe', 'pipe', 'inherit'] });
-        child.stdin.end(JSON.stringify(seed));
-        let text = '';
-        child.stdout.on('data', (chunk) => {
-            text += chunk;
-            if (!/^site Facebook /m.test(text)) return;
-            const sites = {};
-            for (const match of text.matchAll(/^site (.+) (http:\/\/\S+)$/gm)) sites[match[1]] = match[2];
-            resolve({ child, sites });
-        });
-        child.on('exit', () => reject(new Error('the sandbox ended: ' + text)));
-    });
-}
 
 // The privacy page's boxes, in the order the agent reads them, and whether each must be there.
 const boxes = [
@@ -131,15 +99,6 @@ async function privacy(context, base) {
     return values;
 }
 
-// --verbose: each part's milliseconds and what it read, on standard error.
-const verbose = process.argv.includes('--verbose');
-let partStart = 0n;
-function part(name, values) {
-    const now = process.hrtime.bigint();
-    if (verbose && name) console.error(`  ${name} ${(Number(now - partStart) / 1e6).toFixed(0)} ms ${JSON.stringify(values)}`);
-    partStart = now;
-}
-
 async function review(context, base) {
     // The login with the session kept: the home page and its mini profile.
     part('');
@@ -152,55 +111,15 @@ async function review(context, base) {
     return 3;
 }
 
-function median(values) {
-    const sorted = values.slice().sort((a, b) => a - b);
-    return sorted[Math.floor(sorted.length / 2)];
-}
 
-async function main() {
-    const runs = Number(argument('runs', '3'));
-    const engineMs = Number(argument('engine-ms', '0'));
-    const { child, sites } = await startSandbox(argument('sandbox', 'LumiveilSandbox'));
-    const base = sites.Twitter;
-    if (!base) throw new Error('the sandbox printed no Twitter address');
-    const launch = () => chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
-    const times = [];
-    const starts = [];
-    const signIns = [];
-    let pages = 0;
-    try {
-        for (let run = 0; run < runs; ++run) {
-            // Browser start, timed apart: a new browser and context, as a new lumiveilctl run has.
-            const startedAt = process.hrtime.bigint();
-            const browser = await launch();
-            try {
-                const context = await browser.newContext();
-                starts.push(Number(process.hrtime.bigint() - startedAt) / 1e6);
-                const signInAt = process.hrtime.bigint();
-                await signIn(context, base);
-                signIns.push(Number(process.hrtime.bigint() - signInAt) / 1e6);
-                const start = process.hrtime.bigint();
-                pages = await review(context, base);
-                times.push(Number(process.hrtime.bigint() - start) / 1e6);
-            } finally {
-                await browser.close();
-            }
-        }
-        const reads = median(times);
-        const whole = median(times.map((t, i) => t + starts[i]));
-        console.log(`playwright_twitter_review_ms median=${reads.toFixed(0)} runs=${runs} pages=${pages} actions=${actions.length}`);
-        console.log(`playwright_sign_in_ms median=${median(signIns).toFixed(0)} (before each run, not in the review)`);
-        console.log(`playwright_browser_start_ms median=${median(starts).toFixed(0)} with_reads_median=${whole.toFixed(0)}`);
-        if (engineMs > 0) {
-            console.log(`ratio engine/playwright=${(engineMs / reads).toFixed(2)}`);
-            console.log(`ratio engine/(playwright+browser start)=${(engineMs / whole).toFixed(2)}`);
-        }
-    } finally {
-        child.kill('SIGTERM');
-    }
-}
-
-main().catch((error) => {
-    console.error(error);
-    process.exit(1);
-});
+main(() => runPeer({
+    name: 'twitter',
+    seed,
+    bases: (sites) => {
+        if (!sites.Twitter) throw new Error('the sandbox printed no Twitter address');
+        return sites.Twitter;
+    },
+    signIn,
+    review,
+    actions: actions.length,
+}));
