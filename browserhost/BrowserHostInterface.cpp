@@ -68,6 +68,29 @@ HRESULT InvokeBrowserHost(IBrowserHost& host, DISPID id, const QList<CVariant>& 
                                                 : host.GetWindow(&handle);
         return handleResult(hr, CVariant(handle), result);
     }
+    case kStartScreencast: {
+        if (!needArgs(2))
+            return DISP_E_BADPARAMCOUNT;
+        const HRESULT hr = host.StartScreencast(std::int32_t(args[0].toInt()), std::int32_t(args[1].toInt()), &flag);
+        return handleResult(hr, CVariant(flag != VARIANT_FALSE), result);
+    }
+    case kScreencastFrame: {
+        if (!needArgs(1))
+            return DISP_E_BADPARAMCOUNT;
+        ScreencastPicture picture;
+        const HRESULT hr = host.ScreencastFrame(args[0].toInt(), &picture, &flag);
+        return handleResult(hr, flag != VARIANT_FALSE ? ScreencastPictureToVariant(picture) : CVariant(), result);
+    }
+    case kStopScreencast:
+        return needArgs(0) ? host.StopScreencast() : DISP_E_BADPARAMCOUNT;
+    case kDispatchInput: {
+        if (!needArgs(2))
+            return DISP_E_BADPARAMCOUNT;
+        if (args[0].type() != CVariant::Type::String || args[1].type() != CVariant::Type::String)
+            return DISP_E_TYPEMISMATCH;
+        const HRESULT hr = host.DispatchInput(args[0].toString(), args[1].toString(), &flag);
+        return handleResult(hr, CVariant(flag != VARIANT_FALSE), result);
+    }
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -132,6 +155,25 @@ public:
     HRESULT GetHtmlWindow(std::int32_t* handle) override { return getHandle(kGetHtmlWindow, handle); }
     HRESULT GetControlWindow(std::int32_t* handle) override { return getHandle(kGetControlWindow, handle); }
     HRESULT GetWindow(std::int32_t* handle) override { return getHandle(kGetWindow, handle); }
+    HRESULT StartScreencast(std::int32_t maxWidth, std::int32_t maxHeight, VARIANT_BOOL* started) override
+    {
+        return getFlag(kStartScreencast, { CVariant(maxWidth), CVariant(maxHeight) }, started);
+    }
+    HRESULT ScreencastFrame(std::int64_t afterSequence, ScreencastPicture* picture, VARIANT_BOOL* newer) override
+    {
+        if (!picture || !newer)
+            return E_POINTER;
+        CVariant value;
+        const HRESULT hr = call(kScreencastFrame, { CVariant(afterSequence) }, &value);
+        if (SUCCEEDED(hr))
+            *newer = ScreencastPictureFromVariant(value, picture) ? VARIANT_TRUE : VARIANT_FALSE;
+        return hr;
+    }
+    HRESULT StopScreencast() override { return call(kStopScreencast, {}); }
+    HRESULT DispatchInput(const QString& method, const QString& paramsJson, VARIANT_BOOL* taken) override
+    {
+        return getFlag(kDispatchInput, { CVariant(method), CVariant(paramsJson) }, taken);
+    }
 
 private:
     HRESULT call(DISPID id, const QList<CVariant>& args, CVariant* result = nullptr)
@@ -146,6 +188,17 @@ private:
         const HRESULT hr = call(id, {}, &value);
         if (SUCCEEDED(hr))
             *handle = std::int32_t(value.toInt());
+        return hr;
+    }
+
+    HRESULT getFlag(DISPID id, const QList<CVariant>& args, VARIANT_BOOL* flag)
+    {
+        if (!flag)
+            return E_POINTER;
+        CVariant value;
+        const HRESULT hr = call(id, args, &value);
+        if (SUCCEEDED(hr))
+            *flag = value.toBool() ? VARIANT_TRUE : VARIANT_FALSE;
         return hr;
     }
 

@@ -1,5 +1,7 @@
 #include "browserhost/BrowserHostObject.h"
 
+#include <QJsonDocument>
+
 #include <atomic>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@ std::atomic<int> g_objects { 0 };
 constexpr int kDialog = 1;
 constexpr int kControl = 2;
 constexpr int kHtml = 3;
+// The largest screencast picture a caller may ask for, each way, in device pixels.
+constexpr std::int32_t kMaxScreencastSide = 8192;
 } // namespace
 
 CBrowserHostObject::CBrowserHostObject(NavigationSettings settings)
@@ -176,6 +180,47 @@ HRESULT CBrowserHostObject::GetWindow(std::int32_t* h)
     if (!h)
         return E_POINTER;
     *h = handle(kDialog);
+    return S_OK;
+}
+
+HRESULT CBrowserHostObject::StartScreencast(std::int32_t maxWidth, std::int32_t maxHeight, VARIANT_BOOL* started)
+{
+    if (!started)
+        return E_POINTER;
+    if (maxWidth <= 0 || maxHeight <= 0 || maxWidth > kMaxScreencastSide || maxHeight > kMaxScreencastSide)
+        return E_INVALIDARG;
+    *started = m_dom && m_dom->Tab().StartScreencast(maxWidth, maxHeight) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CBrowserHostObject::ScreencastFrame(std::int64_t afterSequence, ScreencastPicture* picture, VARIANT_BOOL* newer)
+{
+    if (!picture || !newer)
+        return E_POINTER;
+    *newer = m_dom && m_dom->Tab().ScreencastPictureAfter(afterSequence, picture) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CBrowserHostObject::StopScreencast()
+{
+    if (m_dom)
+        m_dom->Tab().StopScreencast();
+    return S_OK;
+}
+
+HRESULT CBrowserHostObject::DispatchInput(const QString& method, const QString& paramsJson, VARIANT_BOOL* taken)
+{
+    if (!taken)
+        return E_POINTER;
+    // Checked before anything reaches the browser: only a person's input, and parameters that
+    // are one JSON object.
+    if (!IsScreenInputMethod(method))
+        return E_INVALIDARG;
+    QJsonParseError parseError;
+    const QJsonDocument params = QJsonDocument::fromJson(paramsJson.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !params.isObject())
+        return E_INVALIDARG;
+    *taken = m_dom && m_dom->Tab().DispatchInput(method, params.object()) ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 

@@ -33,6 +33,10 @@ public:
     HRESULT GetHtmlWindow(std::int32_t* handle) override;
     HRESULT GetControlWindow(std::int32_t* handle) override;
     HRESULT GetWindow(std::int32_t* handle) override;
+    HRESULT StartScreencast(std::int32_t maxWidth, std::int32_t maxHeight, VARIANT_BOOL* started) override;
+    HRESULT ScreencastFrame(std::int64_t afterSequence, ScreencastPicture* picture, VARIANT_BOOL* newer) override;
+    HRESULT StopScreencast() override;
+    HRESULT DispatchInput(const QString& method, const QString& paramsJson, VARIANT_BOOL* taken) override;
 
     // The class factory of BrowserHost for this process; each object reads the settings anew.
     static ComPtr<Platform::Com::IClassFactory> MakeFactory();

@@ -85,6 +85,11 @@ void CBrowserTab::onEvent(const QString& method, const QJsonObject& params, cons
 {
     if (session != m_session)
         return;
+    if (method == QLatin1String("Page.screencastFrame")) {
+        // Pictures are no news for the tab's state: the worker's waits are not woken by them.
+        onScreencastFrame(params);
+        return;
+    }
     const QString frameId = params.value(QLatin1String("frameId")).toString();
     if (method == QLatin1String("Page.frameStartedLoading")) {
         if (frameId == m_target)
@@ -291,6 +296,68 @@ bool CBrowserTab::DispatchCharacter(const QString& text)
     return call(QStringLiteral("Input.dispatchKeyEvent"),
         { { QStringLiteral("type"), QStringLiteral("char") }, { QStringLiteral("text"), text },
             { QStringLiteral("unmodifiedText"), text } });
+}
+
+bool CBrowserTab::StartScreencast(int maxWidth, int maxHeight)
+{
+    {
+        std::lock_guard lock(m_screenMutex);
+        m_casting = true;
+    }
+    // A tab that is not the window's front one counts as hidden, and the browser paints no
+    // pictures of a hidden page: the tab comes to the front first.
+    call(QStringLiteral("Page.bringToFront"), {});
+    // JPEG at this quality keeps pictures small enough to cross the keeper and the host's COM
+    // call sixty times a second (a few kB for a plain page), and sharp enough to read text in.
+    const bool started = call(QStringLiteral("Page.startScreencast"),
+        { { QStringLiteral("format"), QStringLiteral("jpeg") }, { QStringLiteral("quality"), 80 },
+            { QStringLiteral("maxWidth"), maxWidth }, { QStringLiteral("maxHeight"), maxHeight },
+            { QStringLiteral("everyNthFrame"), 1 } });
+    if (!started) {
+        std::lock_guard lock(m_screenMutex);
+        m_casting = false;
+    }
+    return started;
+}
+
+void CBrowserTab::onScreencastFrame(const QJsonObject& params)
+{
+    // The browser waits for this before it sends the next picture; nobody waits for its reply.
+    m_cdp->Post(QStringLiteral("Page.screencastFrameAck"),
+        { { QStringLiteral("sessionId"), params.value(QLatin1String("sessionId")) } }, m_session);
+    const QJsonObject metadata = params.value(QLatin1String("metadata")).toObject();
+    std::lock_guard lock(m_screenMutex);
+    if (!m_casting)
+        return; // sent before the browser had the stop
+    m_picture.sequence = ++m_pictureCount;
+    m_picture.jpegBase64 = params.value(QLatin1String("data")).toString();
+    // The device size of the metadata is the viewport in CSS pixels.
+    m_picture.cssWidth = metadata.value(QLatin1String("deviceWidth")).toDouble();
+    m_picture.cssHeight = metadata.value(QLatin1String("deviceHeight")).toDouble();
+}
+
+bool CBrowserTab::ScreencastPictureAfter(std::int64_t after, ScreencastPicture* picture) const
+{
+    std::lock_guard lock(m_screenMutex);
+    if (!m_casting || m_picture.sequence == 0 || m_picture.sequence <= after)
+        return false;
+    *picture = m_picture;
+    return true;
+}
+
+bool CBrowserTab::StopScreencast()
+{
+    {
+        std::lock_guard lock(m_screenMutex);
+        m_casting = false;
+        m_picture = ScreencastPicture();
+    }
+    return !m_cdp->IsClosed() && call(QStringLiteral("Page.stopScreencast"), {});
+}
+
+bool CBrowserTab::DispatchInput(const QString& method, const QJsonObject& params)
+{
+    return IsScreenInputMethod(method) && call(method, params);
 }
 
 void CBrowserTab::Close()

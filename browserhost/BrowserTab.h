@@ -10,6 +10,7 @@
 // read by itself and accepted only as a short text.
 
 #include "browserhost/CdpConnection.h"
+#include "browserhost/IBrowserHost.h"
 #include "browserhost/IsolatedWorld.h"
 
 #include <QJsonArray>
@@ -65,6 +66,18 @@ public:
     // A real character key press carrying text (one character) for the focused element.
     bool DispatchCharacter(const QString& text);
 
+    // The screencast, for a window that shows the page to a person. The browser sends a
+    // picture whenever the page repaints; each is acknowledged as it arrives (the browser sends
+    // no more until it is) and only the newest is kept. Pictures go on across navigations
+    // until StopScreencast.
+    bool StartScreencast(int maxWidth, int maxHeight);
+    // The newest picture when its sequence is above after; false without one (or once stopped).
+    bool ScreencastPictureAfter(std::int64_t after, ScreencastPicture* picture) const;
+    bool StopScreencast();
+    // A person's input event: method one of kScreenInputMethods (others are refused here too),
+    // with the DevTools parameters of that method. True once the browser has handled it.
+    bool DispatchInput(const QString& method, const QJsonObject& params);
+
     // Empties the page (the host's last act) and closes the tab.
     void Close();
     bool IsClosed() const;
@@ -81,6 +94,8 @@ private:
     bool call(const QString& method, const QJsonObject& params, QJsonObject* result = nullptr, QString* error = nullptr,
         int timeoutMs = 10000);
     void notify();
+    // On the reader thread: keeps the picture and acknowledges it.
+    void onScreencastFrame(const QJsonObject& params);
 
     std::unique_ptr<CCdpConnection> m_cdp;
     std::unique_ptr<CIsolatedWorld> m_world; // of the top frame, whose id is the target's
@@ -92,6 +107,11 @@ private:
     std::mutex m_newsMutex;
     std::condition_variable m_news;
     std::uint64_t m_newsCount = 0;
+
+    mutable std::mutex m_screenMutex;
+    bool m_casting = false;
+    std::int64_t m_pictureCount = 0; // never reset: a sequence is never handed out twice
+    ScreencastPicture m_picture; // the newest; sequence 0 while there is none
 };
 
 } // namespace BrowserHost

@@ -47,12 +47,17 @@ inline constexpr AllowedCommand kAllowedCommands[] = {
     { "Page.createIsolatedWorld", CommandScope::OwnSession },
     { "Page.navigate", CommandScope::OwnSession },
     { "Page.stopLoading", CommandScope::OwnSession },
+    { "Page.bringToFront", CommandScope::OwnSession },
+    { "Page.startScreencast", CommandScope::OwnSession },
+    { "Page.screencastFrameAck", CommandScope::OwnSession },
+    { "Page.stopScreencast", CommandScope::OwnSession },
     { "Runtime.evaluate", CommandScope::OwnSession },
     { "Runtime.callFunctionOn", CommandScope::OwnSession },
     { "Runtime.getProperties", CommandScope::OwnSession },
     { "Runtime.releaseObject", CommandScope::OwnSession },
     { "Input.dispatchMouseEvent", CommandScope::OwnSession },
     { "Input.dispatchKeyEvent", CommandScope::OwnSession },
+    { "Input.insertText", CommandScope::OwnSession },
 };
 
 // What the keeper holds for one host.

@@ -149,7 +149,8 @@ struct CKeeperRelay::Impl {
                 timeout = int(left.count());
             }
             if (spareDue) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*spareDue - Clock::now()).count();
+                const auto left
+                    = std::chrono::duration_cast<std::chrono::milliseconds>(*spareDue - Clock::now()).count();
                 if (left <= 0) {
                     spareDue.reset();
                     makeSpare();
@@ -316,7 +317,10 @@ struct CKeeperRelay::Impl {
     void makeSpare()
     {
         forgetSpare();
-        sendOwn(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), QStringLiteral("about:blank") } },
+        // In the background: the front tab stays visible (a hidden page paints nothing, and a
+        // person may be looking at it through a screencast).
+        sendOwn(QStringLiteral("Target.createTarget"),
+            { { QStringLiteral("url"), QStringLiteral("about:blank") }, { QStringLiteral("background"), true } },
             kSpareTag);
     }
 

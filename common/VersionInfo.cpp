@@ -1,5 +1,7 @@
 #include "common/VersionInfo.h"
 
+#include "common/ErrorText.h"
+
 #include "common/ElfNote.h"
 #include "platform/paths/Paths.h"
 
@@ -18,13 +20,6 @@ quint32 readU32(QByteArrayView bytes, qsizetype offset)
     for (int i = 0; i < 4; ++i)
         value |= quint32(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
     return value;
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 } // namespace
@@ -87,14 +82,14 @@ bool CVersionInfoEx::Load(const QString& path, QString* error)
     // Only a regular file: a FIFO or device would block or never end.
     const QFileInfo info(path);
     if (!info.isFile())
-        return fail(error, QStringLiteral("%1 is not a file").arg(path));
+        return Common::Fail(error, QStringLiteral("%1 is not a file").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return Common::Fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     QByteArray desc;
     QString elfError;
     if (!Elf::FindElfNote(Elf::CFileSource(&file), kNoteOwner, kNoteType, &desc, &elfError))
-        return fail(error, QStringLiteral("%1: %2").arg(path, elfError));
+        return Common::Fail(error, QStringLiteral("%1: %2").arg(path, elfError));
     return ParseTable(desc, error);
 }
 
@@ -112,7 +107,7 @@ bool CVersionInfoEx::LoadCurrentProcess(QString* error)
     const QString path = Platform::ExecutablePath();
     if (path.isEmpty()) {
         Clear();
-        return fail(error, QStringLiteral("the running program's file is unknown"));
+        return Common::Fail(error, QStringLiteral("the running program's file is unknown"));
     }
     return Load(path, error);
 }
@@ -122,7 +117,7 @@ bool CVersionInfoEx::LoadModuleOf(const void* address, QString* error)
     const QString path = Platform::ModulePathOf(address);
     if (path.isEmpty()) {
         Clear();
-        return fail(error, QStringLiteral("no loaded module holds that address"));
+        return Common::Fail(error, QStringLiteral("no loaded module holds that address"));
     }
     return Load(path, error);
 }
@@ -130,10 +125,10 @@ bool CVersionInfoEx::LoadModuleOf(const void* address, QString* error)
 bool CVersionInfoEx::ParseTable(QByteArrayView table, QString* error)
 {
     if (table.size() < kFixedBytes || readU32(table, 0) != kSignature)
-        return fail(error, QStringLiteral("the version note has no valid fixed part"));
+        return Common::Fail(error, QStringLiteral("the version note has no valid fixed part"));
     // Layout 1.x; a later major layout may move the fields.
     if ((readU32(table, 4) >> 16) != 1)
-        return fail(error, QStringLiteral("unknown version note layout"));
+        return Common::Fail(error, QStringLiteral("unknown version note layout"));
     m_fileVersion = CFileVersion::FromHalves(readU32(table, 8), readU32(table, 12));
     m_productVersion = CFileVersion::FromHalves(readU32(table, 16), readU32(table, 20));
     m_translation = readU32(table, 24);

@@ -1,5 +1,7 @@
 #include "sandbox/FacebookFriendsModel.h"
 
+#include "common/ErrorText.h"
+
 #include <QJsonArray>
 #include <QSet>
 
@@ -19,13 +21,6 @@ const PrivacyDef kPrivacy[] = {
     { "followers", "Who can see your followers on your timeline?" },
 };
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 QJsonArray defaultList()
 {
     QJsonArray list;
@@ -44,22 +39,23 @@ bool normaliseList(QJsonObject& friends, QString* error)
     if (!friends.contains("list"))
         friends["list"] = defaultList();
     if (!friends.value("list").isArray())
-        return fail(error, QStringLiteral("friends: \"list\" must be a list of friends"));
+        return Common::Fail(error, QStringLiteral("friends: \"list\" must be a list of friends"));
     QJsonArray list;
     QSet<QString> ids;
     for (const QJsonValue& value : friends.value("list").toArray()) {
         QJsonObject entry = value.toObject();
         if (!value.isObject() || (entry.contains("id") && !entry.value("id").isString())
             || (entry.contains("name") && !entry.value("name").isString()))
-            return fail(error, QStringLiteral("friends: every friend is an object with a text \"id\" and \"name\""));
+            return Common::Fail(
+                error, QStringLiteral("friends: every friend is an object with a text \"id\" and \"name\""));
         const QString id = entry.value("id").toString();
         if (!id.isEmpty() && ids.contains(id))
-            return fail(error, QStringLiteral("friends: the id \"%1\" is given twice").arg(id));
+            return Common::Fail(error, QStringLiteral("friends: the id \"%1\" is given twice").arg(id));
         ids.insert(id);
         entry["id"] = id;
         entry["name"] = entry.value("name").toString();
         if (entry.contains("close") && !entry.value("close").isBool())
-            return fail(error, QStringLiteral("friends: \"close\" must be true or false"));
+            return Common::Fail(error, QStringLiteral("friends: \"close\" must be true or false"));
         entry["close"] = entry.value("close").toBool();
         list.append(entry);
     }
@@ -71,7 +67,7 @@ bool normalisePrivacy(QJsonObject& friends, QString* error)
 {
     const bool given = friends.contains("privacy");
     if (given && !friends.value("privacy").isObject())
-        return fail(error, QStringLiteral("friends: \"privacy\" must be an object"));
+        return Common::Fail(error, QStringLiteral("friends: \"privacy\" must be an object"));
     QJsonObject privacy = friends.value("privacy").toObject();
     for (const PrivacyDef& def : kPrivacy) {
         const QString key = QString::fromLatin1(def.key);
@@ -82,7 +78,7 @@ bool normalisePrivacy(QJsonObject& friends, QString* error)
             continue;
         const QString value = privacy.value(key).toString();
         if (!friendsPrivacyOptions().contains(value))
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("friends: privacy \"%1\" must be one of %2")
                     .arg(key, friendsPrivacyOptions().join(QStringLiteral(", "))));
     }
@@ -129,7 +125,7 @@ bool setCloseFriends(QJsonObject& account, const QStringList& marked, const QStr
         known.insert(value.toObject().value("id").toString());
     for (const QString& id : marked + unmarked) {
         if (id.isEmpty() || !known.contains(id))
-            return fail(error, QStringLiteral("\"%1\" is not a friend").arg(id));
+            return Common::Fail(error, QStringLiteral("\"%1\" is not a friend").arg(id));
     }
     for (qsizetype i = 0; i < list.size(); ++i) {
         QJsonObject entry = list.at(i).toObject();
@@ -150,9 +146,9 @@ bool setFriendsPrivacy(QJsonObject& account, const QString& key, const QString& 
     QJsonObject friends = account.value("friends").toObject();
     QJsonObject privacy = friends.value("privacy").toObject();
     if (!privacy.contains(key))
-        return fail(error, QStringLiteral("\"%1\" is not shown").arg(key));
+        return Common::Fail(error, QStringLiteral("\"%1\" is not shown").arg(key));
     if (!friendsPrivacyOptions().contains(value))
-        return fail(error, QStringLiteral("This audience is not offered here."));
+        return Common::Fail(error, QStringLiteral("This audience is not offered here."));
     privacy[key] = value;
     friends["privacy"] = privacy;
     account["friends"] = friends;
@@ -162,7 +158,7 @@ bool setFriendsPrivacy(QJsonObject& account, const QString& key, const QString& 
 bool normaliseFriends(QJsonObject& account, QString* error)
 {
     if (account.contains("friends") && !account.value("friends").isObject())
-        return fail(error, QStringLiteral("\"friends\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"friends\" must be an object"));
     QJsonObject friends = account.value("friends").toObject();
     if (!normaliseList(friends, error) || !normalisePrivacy(friends, error))
         return false;

@@ -4,6 +4,8 @@
 #include "sandbox/Html.h"
 #include "sandbox/StateStore.h"
 
+#include <QRandomGenerator>
+
 #include <httplib.h>
 
 namespace Sandbox::Facebook {
@@ -11,6 +13,19 @@ namespace Sandbox::Facebook {
 namespace {
 
 constexpr int kPersistentSeconds = 30 * 24 * 3600;
+
+// The code a "code" security check shows and wants back: the fault's own, else six random
+// digits.
+QString checkpointCode(const QJsonObject& fault)
+{
+    const QString given = fault.value("code").toString();
+    if (!given.isEmpty())
+        return given;
+    QString code;
+    for (int i = 0; i < 6; ++i)
+        code += QChar(QLatin1Char(char('0' + QRandomGenerator::global()->bounded(10))));
+    return code;
+}
 
 const char* const kLoginForm = R"HTML(<div id="globalContainer"><div id="content">
 <form id="login_form" action="/login.php?login_attempt=1" method="post" novalidate>
@@ -95,8 +110,18 @@ void loginSubmit(Context& context)
     if (context.session)
         context.sessions.remove(context.session->token);
     Session session = context.sessions.create(id);
-    if (const auto checkpoint = context.store.takeFault(id, FaultKind::Checkpoint, context.target()))
+    if (const auto checkpoint = context.store.takeFault(id, FaultKind::Checkpoint, context.target())) {
         session.checkpoint = checkpoint->value("variant").toString(QStringLiteral("continue"));
+        if (session.checkpoint == QLatin1String("code")) {
+            // The account's state tells the code too, so that a test can play the person who
+            // reads it off the page.
+            session.checkpointCode = checkpointCode(*checkpoint);
+            context.store.updateAccount(id, [&session](QJsonObject& stored) {
+                stored["checkpointCode"] = session.checkpointCode;
+                return true;
+            });
+        }
+    }
     session.reprompt = context.store.takeFault(id, FaultKind::Reprompt, context.target()).has_value();
     context.sessions.update(session);
 
@@ -148,6 +173,20 @@ void checkpointPage(Context& context)
                                                      : QString());
         bar = QStringLiteral("<button type=\"submit\" id=\"checkpointSubmitButton\" name=\"submit[Continue]\" "
                              "class=\"uiButton uiButtonConfirm\">Continue</button>");
+    } else if (variant == QLatin1String("code")) {
+        // Only a person passes this one: the login finds no submit input in the bar to click.
+        main = QStringLiteral("<h2>Enter the Security Code</h2><p>To confirm that this is your account, type this "
+                              "code: <strong id=\"checkpointCodeText\">%1</strong></p>%2"
+                              "<div><label for=\"approvals_code\">Code</label> <input type=\"text\" "
+                              "id=\"approvals_code\" name=\"approvals_code\" class=\"inputtext\" autocomplete=\"off\" "
+                              "autofocus></div>")
+                   .arg(Html::escape(context.session->checkpointCode),
+                       context.hasParam("wrong")
+                           ? QStringLiteral("<div class=\"login_error_box\">The code you entered is not right. "
+                                            "Please try again.</div>")
+                           : QString());
+        bar = QStringLiteral("<button type=\"submit\" name=\"submit[Submit Code]\" class=\"uiButton uiButtonConfirm\">"
+                             "Submit Code</button>");
     } else if (variant == QLatin1String("manual")) {
         main = QStringLiteral("<h2>Was This You?</h2><p>We noticed a login from a device you don't usually use.</p>");
         bar = QStringLiteral("<button type=\"submit\" name=\"submit[This was me]\" class=\"uiButton uiButtonConfirm\">"
@@ -183,6 +222,11 @@ void checkpointSubmit(Context& context)
             account["password"] = password;
             return true;
         });
+    }
+    if (session.checkpoint == QLatin1String("code")
+        && context.param("approvals_code").trimmed() != session.checkpointCode) {
+        context.redirect(QStringLiteral("/checkpoint/?next&wrong=1"));
+        return;
     }
     session.checkpoint.clear();
     context.sessions.update(session);

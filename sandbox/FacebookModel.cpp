@@ -1,5 +1,7 @@
 #include "sandbox/FacebookModel.h"
 
+#include "common/ErrorText.h"
+
 #include "sandbox/Audience.h"
 #include "sandbox/FacebookAppsModel.h"
 #include "sandbox/FacebookFriendsModel.h"
@@ -45,13 +47,6 @@ const FlagDef kFlags[] = {
     { "tagApproval", false },
 };
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 QStringList toStringList(const QJsonValue& value)
 {
     QStringList list;
@@ -75,13 +70,13 @@ bool normaliseCustom(QJsonObject& custom, const QString& where, QString* error)
 {
     const QString dialog = custom.value("dialog").toString(QStringLiteral("tokens"));
     if (dialog != "tokens" && dialog != "select")
-        return fail(error, where + QStringLiteral(": custom \"dialog\" must be tokens or select"));
+        return Common::Fail(error, where + QStringLiteral(": custom \"dialog\" must be tokens or select"));
     custom["dialog"] = dialog;
     for (const char* list : { "visibleTo", "hiddenFrom" }) {
         if (!custom.contains(list))
             custom[list] = list == QLatin1String("visibleTo") ? QJsonArray { "friends" } : QJsonArray();
         if (!isStringArray(custom.value(list)))
-            return fail(error, where + QStringLiteral(": custom \"%1\" must be a list of texts").arg(list));
+            return Common::Fail(error, where + QStringLiteral(": custom \"%1\" must be a list of texts").arg(list));
     }
     if (!custom.value("tagExpansion").isBool())
         custom["tagExpansion"] = false;
@@ -97,33 +92,33 @@ bool normaliseAudience(QJsonObject& settings, const AudienceSectionDef& def, QSt
     else if (given.isObject())
         section = given.toObject();
     else if (!given.isUndefined())
-        return fail(error, def.key + QStringLiteral(": an audience setting is a text or an object"));
+        return Common::Fail(error, def.key + QStringLiteral(": an audience setting is a text or an object"));
 
     if (!section.contains("value"))
         section["value"] = def.defaultValue;
     if (!isAudienceKey(section.value("value").toString()))
-        return fail(
+        return Common::Fail(
             error, def.key + QStringLiteral(": unknown audience \"%1\"").arg(section.value("value").toString()));
     const QString control = section.value("control").toString(QStringLiteral("selector"));
     if (control != "selector" && control != "popover")
-        return fail(error, def.key + QStringLiteral(": \"control\" must be selector or popover"));
+        return Common::Fail(error, def.key + QStringLiteral(": \"control\" must be selector or popover"));
     section["control"] = control;
     if (!section.contains("options"))
         section["options"] = QJsonArray::fromStringList(def.defaultOptions);
     if (!isStringArray(section.value("options")))
-        return fail(error, def.key + QStringLiteral(": \"options\" must be a list of audiences"));
+        return Common::Fail(error, def.key + QStringLiteral(": \"options\" must be a list of audiences"));
     for (const QString& option : toStringList(section.value("options"))) {
         if (!isAudienceKey(option))
-            return fail(error, def.key + QStringLiteral(": unknown audience option \"%1\"").arg(option));
+            return Common::Fail(error, def.key + QStringLiteral(": unknown audience option \"%1\"").arg(option));
     }
     if (section.contains("ariaLabel") && !section.value("ariaLabel").isString())
-        return fail(error, def.key + QStringLiteral(": \"ariaLabel\" must be a text"));
+        return Common::Fail(error, def.key + QStringLiteral(": \"ariaLabel\" must be a text"));
     if (!section.value("hiddenDecoy").isBool())
         section["hiddenDecoy"] = false;
     if (def.key == "old_versions") {
         const QString variant = section.value("variant").toString(QStringLiteral("section"));
         if (variant != "section" && variant != "dialog")
-            return fail(error, def.key + QStringLiteral(": \"variant\" must be section or dialog"));
+            return Common::Fail(error, def.key + QStringLiteral(": \"variant\" must be section or dialog"));
         section["variant"] = variant;
     }
     QJsonObject custom = section.value("custom").toObject();
@@ -243,13 +238,13 @@ bool normaliseAccount(QJsonObject& account, QString* error)
 {
     const QString id = account.value("id").toString();
     if (id.isEmpty() || !std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit(); }))
-        return fail(error, QStringLiteral("\"id\" must be a text of digits"));
+        return Common::Fail(error, QStringLiteral("\"id\" must be a text of digits"));
     if (account.value("email").toString().trimmed().isEmpty())
-        return fail(error, QStringLiteral("\"email\" is missing"));
+        return Common::Fail(error, QStringLiteral("\"email\" is missing"));
     if (!account.value("password").isString() || account.value("password").toString().isEmpty())
-        return fail(error, QStringLiteral("\"password\" is missing"));
+        return Common::Fail(error, QStringLiteral("\"password\" is missing"));
     if (account.value("network").toString(QStringLiteral("Facebook")) != "Facebook")
-        return fail(error, QStringLiteral("only Facebook accounts are simulated"));
+        return Common::Fail(error, QStringLiteral("only Facebook accounts are simulated"));
     account["network"] = QStringLiteral("Facebook");
     if (account.value("name").toString().isEmpty())
         account["name"] = QStringLiteral("Sandbox User %1").arg(id);
@@ -258,17 +253,17 @@ bool normaliseAccount(QJsonObject& account, QString* error)
         account["username"] = QStringLiteral("user.%1").arg(id);
     else if (!std::all_of(username.begin(), username.end(),
                  [](QChar c) { return c.isLetterOrNumber() || c == '.' || c == '_'; }))
-        return fail(error, QStringLiteral("\"username\" may hold letters, digits, dots and underscores"));
+        return Common::Fail(error, QStringLiteral("\"username\" may hold letters, digits, dots and underscores"));
     const QString language = account.value("language").toString(QStringLiteral("en"));
     if (!isInterfaceLanguage(language))
-        return fail(error,
+        return Common::Fail(error,
             QStringLiteral("unknown \"language\" %1 (known: %2)")
                 .arg(language, interfaceLanguages().join(QStringLiteral(", "))));
     account["language"] = language;
     const QJsonObject overrides = account.value("labelOverrides").toObject();
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
         if (!isAudienceKey(it.key()) || !it.value().isString())
-            return fail(error, QStringLiteral("\"labelOverrides\" maps audiences to texts"));
+            return Common::Fail(error, QStringLiteral("\"labelOverrides\" maps audiences to texts"));
     }
     account["labelOverrides"] = overrides;
     for (const char* flag : { "idScriptSpaced", "welcome" }) {
@@ -286,19 +281,19 @@ bool normaliseAccount(QJsonObject& account, QString* error)
     for (const ChoiceDef& def : choiceSettings()) {
         const QString value = settings.value(def.key).toString(QString::fromLatin1(def.defaultValue));
         if (!def.values.contains(value))
-            return fail(error, QStringLiteral("\"%1\" must be one of %2").arg(def.key, def.values.join(", ")));
+            return Common::Fail(error, QStringLiteral("\"%1\" must be one of %2").arg(def.key, def.values.join(", ")));
         settings[def.key] = value;
     }
     for (const FlagDef& def : kFlags) {
         if (!settings.contains(def.key))
             settings[def.key] = def.defaultValue;
         if (!settings.value(def.key).isBool())
-            return fail(error, QStringLiteral("\"%1\" must be true or false").arg(def.key));
+            return Common::Fail(error, QStringLiteral("\"%1\" must be true or false").arg(def.key));
     }
     if (!settings.contains("searchHistory"))
         settings["searchHistory"] = QJsonArray { "sandbox search" };
     if (!isStringArray(settings.value("searchHistory")))
-        return fail(error, QStringLiteral("\"searchHistory\" must be a list of texts"));
+        return Common::Fail(error, QStringLiteral("\"searchHistory\" must be a list of texts"));
     account["settings"] = settings;
     if (!normaliseApps(account, error))
         return false;

@@ -1,5 +1,7 @@
 #include "sandbox/FacebookProfileListsModel.h"
 
+#include "common/ErrorText.h"
+
 #include <QJsonArray>
 
 namespace Sandbox::Facebook {
@@ -13,13 +15,6 @@ constexpr int kUsualAddSchoolLinks = 2;
 // Enough to draw any page shape a test needs; more would only be a typo.
 constexpr int kMostLinks = 10;
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 bool isAudience(const QJsonValue& value)
 {
     return value.isString() && profileListAudiences().contains(value.toString());
@@ -28,21 +23,21 @@ bool isAudience(const QJsonValue& value)
 bool normaliseEntry(QJsonObject& entry, const QString& where, bool family, QString* error)
 {
     if (!entry.value("name").isString() || entry.value("name").toString().trimmed().isEmpty())
-        return fail(error, where + QStringLiteral(": \"name\" must be a text"));
+        return Common::Fail(error, where + QStringLiteral(": \"name\" must be a text"));
     if (!entry.contains("audience"))
         entry["audience"] = kDefaultAudience;
     if (!isAudience(entry.value("audience")))
-        return fail(
+        return Common::Fail(
             error, where + QStringLiteral(": \"audience\" must be one of %1").arg(profileListAudiences().join(", ")));
     if (!entry.contains("saveDialog"))
         entry["saveDialog"] = false;
     if (!entry.value("saveDialog").isBool())
-        return fail(error, where + QStringLiteral(": \"saveDialog\" must be true or false"));
+        return Common::Fail(error, where + QStringLiteral(": \"saveDialog\" must be true or false"));
     if (family) {
         if (!entry.contains("relation"))
             entry["relation"] = kDefaultRelation;
         if (!entry.value("relation").isString() || entry.value("relation").toString().trimmed().isEmpty())
-            return fail(error, where + QStringLiteral(": \"relation\" must be a text"));
+            return Common::Fail(error, where + QStringLiteral(": \"relation\" must be a text"));
     } else {
         entry.remove("relation");
     }
@@ -56,7 +51,7 @@ bool normaliseCount(QJsonObject& object, const char* name, int defaultValue, con
     const QJsonValue value = object.value(name);
     const double number = value.toDouble(-1);
     if (!value.isDouble() || number != int(number) || number < 0 || number > kMostLinks)
-        return fail(
+        return Common::Fail(
             error, where + QStringLiteral(": \"%1\" must be a whole number from 0 to %2").arg(name).arg(kMostLinks));
     return true;
 }
@@ -71,16 +66,16 @@ bool normaliseList(QJsonObject& lists, const QString& key, QString* error)
     else if (given.isObject())
         list = given.toObject();
     else if (!given.isUndefined())
-        return fail(error, where + QStringLiteral(": a list is a list of entries or an object"));
+        return Common::Fail(error, where + QStringLiteral(": a list is a list of entries or an object"));
 
     if (!list.contains("entries"))
         list["entries"] = QJsonArray();
     if (!list.value("entries").isArray())
-        return fail(error, where + QStringLiteral(": \"entries\" must be a list"));
+        return Common::Fail(error, where + QStringLiteral(": \"entries\" must be a list"));
     QJsonArray entries;
     for (const QJsonValue& value : list.value("entries").toArray()) {
         if (!value.isObject())
-            return fail(error, where + QStringLiteral(": an entry is an object"));
+            return Common::Fail(error, where + QStringLiteral(": an entry is an object"));
         QJsonObject entry = value.toObject();
         if (!normaliseEntry(entry, where + QStringLiteral("[%1]").arg(entries.size()), key == "family", error))
             return false;
@@ -90,12 +85,12 @@ bool normaliseList(QJsonObject& lists, const QString& key, QString* error)
     if (!list.contains("addAudience"))
         list["addAudience"] = kDefaultAudience;
     if (!isAudience(list.value("addAudience")))
-        return fail(error,
+        return Common::Fail(error,
             where + QStringLiteral(": \"addAudience\" must be one of %1").arg(profileListAudiences().join(", ")));
     if (!list.contains("addLink"))
         list["addLink"] = true;
     if (!list.value("addLink").isBool())
-        return fail(error, where + QStringLiteral(": \"addLink\" must be true or false"));
+        return Common::Fail(error, where + QStringLiteral(": \"addLink\" must be true or false"));
     if (!normaliseCount(list, "extraFallbackLinks", 0, where, error))
         return false;
     lists[key] = list;
@@ -154,9 +149,9 @@ bool saveProfileListEntry(
     QJsonObject& account, const QString& key, int index, const QString& audience, const QString& name, QString* error)
 {
     if (!isProfileListKey(key))
-        return fail(error, QStringLiteral("Unknown list."));
+        return Common::Fail(error, QStringLiteral("Unknown list."));
     if (!profileListAudiences().contains(audience))
-        return fail(error, QStringLiteral("This audience is not offered here."));
+        return Common::Fail(error, QStringLiteral("This audience is not offered here."));
     QJsonObject lists = account.value(kRoot).toObject();
     QJsonObject list = lists.value(key).toObject();
     QJsonArray entries = list.value("entries").toArray();
@@ -177,7 +172,7 @@ bool saveProfileListEntry(
             entry["name"] = trimmed;
         entries[index] = entry;
     } else {
-        return fail(error, QStringLiteral("This entry is no longer on the profile."));
+        return Common::Fail(error, QStringLiteral("This entry is no longer on the profile."));
     }
     list["entries"] = entries;
     lists[key] = list;
@@ -189,11 +184,11 @@ bool normaliseProfileLists(QJsonObject& account, QString* error)
 {
     const QJsonValue given = account.value(kRoot);
     if (!given.isUndefined() && !given.isObject())
-        return fail(error, QStringLiteral("\"profileLists\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"profileLists\" must be an object"));
     QJsonObject lists = given.toObject();
     for (auto it = lists.constBegin(); it != lists.constEnd(); ++it) {
         if (!isProfileListKey(it.key()) && it.key() != QLatin1String("addSchoolLinks"))
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("profileLists: unknown list \"%1\" (known: %2)")
                     .arg(it.key(), profileListKeys().join(", ")));
     }

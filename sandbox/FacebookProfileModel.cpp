@@ -1,5 +1,7 @@
 #include "sandbox/FacebookProfileModel.h"
 
+#include "common/ErrorText.h"
+
 #include <QJsonArray>
 
 namespace Sandbox::Facebook {
@@ -8,20 +10,13 @@ namespace {
 
 const QString kFriends = QStringLiteral("friends");
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 bool checkAudience(QJsonObject& object, const char* name, const QString& fallback, const QString& where, QString* error)
 {
     if (!object.contains(name))
         object[name] = fallback;
     const QString value = object.value(name).toString();
     if (!profileAudiences().contains(value))
-        return fail(error,
+        return Common::Fail(error,
             QStringLiteral("profile.%1: \"%2\" must be one of %3").arg(where, name, profileAudiences().join(", ")));
     return true;
 }
@@ -42,16 +37,17 @@ bool normaliseText(QJsonObject& entry, const QString& key, QString* error)
         entry["values"] = QJsonArray { QJsonObject { { "text", key } } };
     const QJsonArray given = entry.value("values").toArray();
     if (!entry.value("values").isArray() || given.isEmpty())
-        return fail(error, QStringLiteral("profile.%1: \"values\" must be a list of one or more values").arg(key));
+        return Common::Fail(
+            error, QStringLiteral("profile.%1: \"values\" must be a list of one or more values").arg(key));
     QJsonArray values;
     for (const QJsonValue& item : given) {
         if (!item.isObject())
-            return fail(error, QStringLiteral("profile.%1: each value is an object {text, audience}").arg(key));
+            return Common::Fail(error, QStringLiteral("profile.%1: each value is an object {text, audience}").arg(key));
         QJsonObject value = item.toObject();
         if (!value.contains("text"))
             value["text"] = key;
         if (!value.value("text").isString())
-            return fail(error, QStringLiteral("profile.%1: \"text\" must be a text").arg(key));
+            return Common::Fail(error, QStringLiteral("profile.%1: \"text\" must be a text").arg(key));
         if (!checkAudience(value, "audience", kFriends, key, error))
             return false;
         values.append(value);
@@ -72,12 +68,12 @@ bool normaliseGender(QJsonObject& entry, QString* error)
 {
     const QString value = entry.value("value").toString(QStringLiteral("female"));
     if (value != "female" && value != "male")
-        return fail(error, QStringLiteral("profile.gender: \"value\" must be female or male"));
+        return Common::Fail(error, QStringLiteral("profile.gender: \"value\" must be female or male"));
     entry["value"] = value;
     if (!entry.contains("shown"))
         entry["shown"] = true;
     if (!entry.value("shown").isBool())
-        return fail(error, QStringLiteral("profile.gender: \"shown\" must be true or false"));
+        return Common::Fail(error, QStringLiteral("profile.gender: \"shown\" must be true or false"));
     return true;
 }
 
@@ -147,14 +143,14 @@ bool normaliseProfile(QJsonObject& account, QString* error)
     } else if (account.value("profile").isObject()) {
         profile = account.value("profile").toObject();
     } else {
-        return fail(error, QStringLiteral("\"profile\" must be an object of profile entries"));
+        return Common::Fail(error, QStringLiteral("\"profile\" must be an object of profile entries"));
     }
     for (auto it = profile.begin(); it != profile.end(); ++it) {
         const ProfileEntryDef* def = profileEntry(it.key());
         if (!def)
-            return fail(error, QStringLiteral("profile: unknown entry \"%1\"").arg(it.key()));
+            return Common::Fail(error, QStringLiteral("profile: unknown entry \"%1\"").arg(it.key()));
         if (!it.value().isObject())
-            return fail(error, QStringLiteral("profile.%1 must be an object").arg(it.key()));
+            return Common::Fail(error, QStringLiteral("profile.%1 must be an object").arg(it.key()));
         QJsonObject entry = it.value().toObject();
         bool ok = true;
         switch (def->kind) {

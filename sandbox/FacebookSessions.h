@@ -11,7 +11,8 @@ struct Session {
     QString token; // the "xs" cookie value
     QString accountId; // also the "c_user" cookie value
     QString dtsg; // the form token every page and every save carries ("fb_dtsg")
-    QString checkpoint; // a pending security check ("continue", "manual", "newPassword") or empty
+    QString checkpoint; // a pending security check ("continue", "manual", "newPassword", "code") or empty
+    QString checkpointCode; // the code a "code" check wants
     bool reprompt = false; // the settings pages ask for the password until it is given again
 };
 

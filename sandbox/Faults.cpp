@@ -33,8 +33,10 @@ bool validateFault(const QJsonObject& fault, QString* error)
         return fail(QStringLiteral("an \"error\" fault needs a \"status\" from 400 to 599"));
     if (kind == FaultKind::Checkpoint) {
         const QString variant = fault.value("variant").toString(QStringLiteral("continue"));
-        if (variant != "continue" && variant != "manual" && variant != "newPassword")
-            return fail(QStringLiteral("checkpoint \"variant\" must be continue, manual or newPassword"));
+        if (variant != "continue" && variant != "manual" && variant != "newPassword" && variant != "code")
+            return fail(QStringLiteral("checkpoint \"variant\" must be continue, manual, newPassword or code"));
+        if (fault.contains("code") && (!fault.value("code").isString() || fault.value("code").toString().isEmpty()))
+            return fail(QStringLiteral("checkpoint \"code\" must be a non-empty text"));
     }
     return true;
 }

@@ -14,7 +14,8 @@ namespace FaultKind {
 inline const QString Hang = QStringLiteral("hang"); // the response never starts
 inline const QString Stall = QStringLiteral("stall"); // the page never finishes loading
 inline const QString Missing = QStringLiteral("missing"); // "selector": elements that never appear
-inline const QString Checkpoint = QStringLiteral("checkpoint"); // "variant": continue | manual | newPassword
+inline const QString Checkpoint
+    = QStringLiteral("checkpoint"); // "variant": continue | manual | newPassword | code (optional "code")
 inline const QString Reprompt = QStringLiteral("reprompt"); // the settings pages ask for the password again
 inline const QString RefusePassword = QStringLiteral("refusePassword"); // the login is refused
 // "ms": the answer's page takes that long to arrive, and the site acts on the request only once

@@ -1,5 +1,7 @@
 #include "sandbox/GoogleModel.h"
 
+#include "common/ErrorText.h"
+
 #include "sandbox/Audience.h"
 
 #include <QJsonArray>
@@ -28,13 +30,6 @@ const QStringList kDefaultCircles = { "Friends", "Family" };
 const QStringList kDefaultTaggers = { "Bob Other", "Carol Sample" };
 const char* const kDefaultSecurityCode = "123456";
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 bool isTextList(const QJsonValue& value)
 {
     if (!value.isArray())
@@ -61,7 +56,7 @@ bool normaliseSettings(QJsonObject& settings, QString* error)
 {
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         if (!property(it.key()))
-            return fail(error, QStringLiteral("unknown Google+ setting \"%1\"").arg(it.key()));
+            return Common::Fail(error, QStringLiteral("unknown Google+ setting \"%1\"").arg(it.key()));
     }
     for (const PropertyDef& def : properties()) {
         const QJsonValue value = settings.value(def.name);
@@ -69,7 +64,7 @@ bool normaliseSettings(QJsonObject& settings, QString* error)
             if (value.isUndefined())
                 settings[def.name] = true;
             else if (!value.isBool())
-                return fail(error, QStringLiteral("\"%1\" must be true or false").arg(def.name));
+                return Common::Fail(error, QStringLiteral("\"%1\" must be true or false").arg(def.name));
             continue;
         }
         const QStringList& allowed = valuesOf(def.kind);
@@ -77,7 +72,7 @@ bool normaliseSettings(QJsonObject& settings, QString* error)
             settings[def.name]
                 = def.kind == PropertyKind::Hangout ? QStringLiteral("hangout") : QStringLiteral("anyone");
         else if (!allowed.contains(value.toString()))
-            return fail(
+            return Common::Fail(
                 error, QStringLiteral("\"%1\" must be one of %2").arg(def.name, allowed.join(QStringLiteral(", "))));
     }
     return true;
@@ -92,7 +87,7 @@ bool normaliseCircles(QJsonObject& account, QJsonObject& settings, bool circlesS
     if (given.isUndefined())
         given = QJsonArray::fromStringList(kDefaultCircles);
     if (!given.isArray())
-        return fail(error, QStringLiteral("\"hangoutCircles\" must be a list"));
+        return Common::Fail(error, QStringLiteral("\"hangoutCircles\" must be a list"));
     QJsonArray rows;
     for (const QJsonValue& entry : given.toArray()) {
         QJsonObject row;
@@ -105,7 +100,7 @@ bool normaliseCircles(QJsonObject& account, QJsonObject& settings, bool circlesS
         }
         if (row.value("name").toString().trimmed().isEmpty()
             || !hangoutValues().contains(row.value("value").toString()))
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("\"hangoutCircles\" holds circle names, or objects {\"name\", \"value\": %1}")
                     .arg(hangoutValues().join(QStringLiteral(" | "))));
         rows.append(row);
@@ -113,7 +108,7 @@ bool normaliseCircles(QJsonObject& account, QJsonObject& settings, bool circlesS
     if (!rows.isEmpty()) {
         const QString shown = rows.last().toObject().value("value").toString();
         if (circlesSeeded && shown != seededCircles)
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("\"EHangoutCircles\" is what the last row of \"hangoutCircles\" shows (%1); give one "
                                "of them")
                     .arg(shown));
@@ -131,10 +126,11 @@ bool normaliseTaggers(QJsonObject& account, QJsonObject& settings, bool flagSeed
     if (given.isUndefined())
         given = QJsonArray::fromStringList(seededFlag ? kDefaultTaggers : QStringList());
     if (!isTextList(given))
-        return fail(error, QStringLiteral("\"approvedTaggers\" must be a list of names"));
+        return Common::Fail(error, QStringLiteral("\"approvedTaggers\" must be a list of names"));
     const bool approves = !given.toArray().isEmpty();
     if (flagSeeded && approves != seededFlag)
-        return fail(error, QStringLiteral("\"FAutoApproveTags\" is yes exactly when \"approvedTaggers\" is not empty"));
+        return Common::Fail(
+            error, QStringLiteral("\"FAutoApproveTags\" is yes exactly when \"approvedTaggers\" is not empty"));
     settings["FAutoApproveTags"] = approves;
     account["approvedTaggers"] = given;
     return true;
@@ -148,11 +144,11 @@ bool normaliseDisabled(QJsonObject& account, QString* error)
         return true;
     }
     if (!isTextList(given))
-        return fail(error, QStringLiteral("\"disabled\" must be a list of setting names"));
+        return Common::Fail(error, QStringLiteral("\"disabled\" must be a list of setting names"));
     for (const QString& name : toStringList(given)) {
         const PropertyDef* def = property(name);
         if (!def || def->kind != PropertyKind::Flag || kNotPlainBoxes.contains(name))
-            return fail(error, QStringLiteral("\"disabled\": %1 is not drawn as a plain check box").arg(name));
+            return Common::Fail(error, QStringLiteral("\"disabled\": %1 is not drawn as a plain check box").arg(name));
     }
     return true;
 }
@@ -332,16 +328,16 @@ bool normaliseAccount(QJsonObject& account, QString* error)
 {
     const QString id = account.value("id").toString();
     if (id.isEmpty() || !std::all_of(id.begin(), id.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
-        return fail(error, QStringLiteral("\"id\" must be a text of digits"));
+        return Common::Fail(error, QStringLiteral("\"id\" must be a text of digits"));
     if (account.value("email").toString().trimmed().isEmpty())
-        return fail(error, QStringLiteral("\"email\" is missing"));
+        return Common::Fail(error, QStringLiteral("\"email\" is missing"));
     if (!account.value("password").isString() || account.value("password").toString().isEmpty())
-        return fail(error, QStringLiteral("\"password\" is missing"));
+        return Common::Fail(error, QStringLiteral("\"password\" is missing"));
     if (account.value("name").toString().trimmed().isEmpty())
         account["name"] = QStringLiteral("Sandbox User %1").arg(id);
     const QString language = account.value("language").toString(QStringLiteral("en"));
     if (!isInterfaceLanguage(language))
-        return fail(error,
+        return Common::Fail(error,
             QStringLiteral("unknown \"language\" %1 (known: %2)")
                 .arg(language, interfaceLanguages().join(QStringLiteral(", "))));
     account["language"] = language;
@@ -350,17 +346,17 @@ bool normaliseAccount(QJsonObject& account, QString* error)
         if (account.value(flag).isUndefined())
             account[flag] = byDefault;
         else if (!account.value(flag).isBool())
-            return fail(error, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(flag)));
+            return Common::Fail(error, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(flag)));
     }
     const QString code = account.value("securityCode").toString(QString::fromLatin1(kDefaultSecurityCode));
     if (code.trimmed().isEmpty())
-        return fail(error, QStringLiteral("\"securityCode\" must be a non-empty text"));
+        return Common::Fail(error, QStringLiteral("\"securityCode\" must be a non-empty text"));
     account["securityCode"] = code;
     if (!account.value("faults").isArray())
         account["faults"] = QJsonArray();
 
     if (!account.value("settings").isUndefined() && !account.value("settings").isObject())
-        return fail(error, QStringLiteral("\"settings\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"settings\" must be an object"));
     QJsonObject settings = account.value("settings").toObject();
     const bool circlesSeeded = settings.contains("EHangoutCircles");
     const bool taggersSeeded = settings.contains("FAutoApproveTags");
@@ -375,14 +371,14 @@ bool normaliseSignIn(QJsonObject& state, QString* error)
 {
     const QJsonValue given = state.value("googleSignIn");
     if (!given.isUndefined() && !given.isObject())
-        return fail(error, QStringLiteral("\"googleSignIn\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"googleSignIn\" must be an object"));
     QJsonObject options = given.toObject();
     const QString flow = options.value("flow").toString(QStringLiteral("onePage"));
     if (flow != QLatin1String("onePage") && flow != QLatin1String("twoPage"))
-        return fail(error, QStringLiteral("\"googleSignIn\": \"flow\" must be onePage or twoPage"));
+        return Common::Fail(error, QStringLiteral("\"googleSignIn\": \"flow\" must be onePage or twoPage"));
     const QString afterLogout = options.value("afterLogout").toString(QStringLiteral("continue"));
     if (afterLogout != QLatin1String("continue") && afterLogout != QLatin1String("chooser"))
-        return fail(error, QStringLiteral("\"googleSignIn\": \"afterLogout\" must be continue or chooser"));
+        return Common::Fail(error, QStringLiteral("\"googleSignIn\": \"afterLogout\" must be continue or chooser"));
     options["flow"] = flow;
     options["afterLogout"] = afterLogout;
     state["googleSignIn"] = options;

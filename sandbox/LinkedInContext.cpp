@@ -39,7 +39,8 @@ const char* const kAccountMenu = R"HTML(<ul class="nav-utilities"><li class="nav
 </ul></li></ul>
 )HTML";
 
-const char* const kGuestNav = R"HTML(<ul class="nav-utilities"><li class="nav-item"><a class="nav-link sign-in-link" href="/uas/login?trk=nav_header_signin">Sign In</a></li>
+const char* const kGuestNav
+    = R"HTML(<ul class="nav-utilities"><li class="nav-item"><a class="nav-link sign-in-link" href="/uas/login?trk=nav_header_signin">Sign In</a></li>
 <li class="nav-item"><a class="nav-link join-link" href="/reg/join?trk=nav_header_join">Join Today</a></li></ul>
 )HTML";
 
@@ -90,9 +91,9 @@ void Context::page(const QString& title, const QString& content, const QString& 
     const QString stall = stallImage(accountId());
     const QString nav = signedIn()
         ? Html::fill(QString::fromUtf8(kAccountMenu),
-              { { "base", Html::escape(baseUrl()) }, { "id", Html::escape(accountId()) },
-                  { "name", Html::escape(account.value("name").toString()) }, { "csrf", Html::escape(session->csrf) },
-                  { "signOut", Html::escape(labels().signOut) } })
+            { { "base", Html::escape(baseUrl()) }, { "id", Html::escape(accountId()) },
+                { "name", Html::escape(account.value("name").toString()) }, { "csrf", Html::escape(session->csrf) },
+                { "signOut", Html::escape(labels().signOut) } })
         : QString::fromUtf8(kGuestNav);
     const QString language = signedIn() ? account.value("language").toString() : QStringLiteral("en");
     sendPage(Html::fill(QString::fromUtf8(kPageTemplate),

@@ -1,5 +1,7 @@
 #include "sandbox/LinkedInModel.h"
 
+#include "common/ErrorText.h"
+
 #include "sandbox/Audience.h"
 
 #include <QJsonArray>
@@ -13,13 +15,6 @@ namespace {
 // The flags whose private side is "on": wide open, they are off.
 const QStringList kPrivateWhenOn = { "FDisplayViewersBox", "FSecureBrowsing" };
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 bool isDigits(const QString& text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
@@ -30,12 +25,12 @@ bool normaliseSettings(QJsonObject& settings, QString* error)
     for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) {
         const PropertyDef* def = property(it.key());
         if (!def)
-            return fail(error, QStringLiteral("unknown setting \"%1\"").arg(it.key()));
+            return Common::Fail(error, QStringLiteral("unknown setting \"%1\"").arg(it.key()));
         if (def->kind == PropertyKind::Flag) {
             if (!it.value().isBool())
-                return fail(error, QStringLiteral("setting \"%1\" must be true or false").arg(it.key()));
+                return Common::Fail(error, QStringLiteral("setting \"%1\" must be true or false").arg(it.key()));
         } else if (!valuesOf(def->kind).contains(it.value().toString())) {
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("setting \"%1\" must be one of %2")
                     .arg(it.key(), valuesOf(def->kind).join(QStringLiteral(", "))));
         }
@@ -131,29 +126,29 @@ bool normaliseAccount(QJsonObject& account, QString* error)
 {
     const QString id = account.value("id").toString();
     if (!isDigits(id))
-        return fail(error, QStringLiteral("\"id\" must be a text of digits"));
+        return Common::Fail(error, QStringLiteral("\"id\" must be a text of digits"));
     if (account.value("email").toString().trimmed().isEmpty())
-        return fail(error, QStringLiteral("\"email\" is missing"));
+        return Common::Fail(error, QStringLiteral("\"email\" is missing"));
     if (!account.value("password").isString() || account.value("password").toString().isEmpty())
-        return fail(error, QStringLiteral("\"password\" is missing"));
+        return Common::Fail(error, QStringLiteral("\"password\" is missing"));
     if (account.value("name").toString().trimmed().isEmpty())
         account["name"] = QStringLiteral("Sandbox Member %1").arg(id);
     const QString language = account.value("language").toString(QStringLiteral("en"));
     if (!isInterfaceLanguage(language))
-        return fail(error,
+        return Common::Fail(error,
             QStringLiteral("unknown \"language\" %1 (known: %2)")
                 .arg(language, interfaceLanguages().join(QStringLiteral(", "))));
     account["language"] = language;
     if (account.value("captcha").isUndefined())
         account["captcha"] = false;
     else if (!account.value("captcha").isBool())
-        return fail(error, QStringLiteral("\"captcha\" must be true or false"));
+        return Common::Fail(error, QStringLiteral("\"captcha\" must be true or false"));
     if (account.contains("captchaCode") && !account.value("captchaCode").isString())
-        return fail(error, QStringLiteral("\"captchaCode\" must be a text"));
+        return Common::Fail(error, QStringLiteral("\"captchaCode\" must be a text"));
     if (!account.value("faults").isArray())
         account["faults"] = QJsonArray();
     if (!account.value("settings").isUndefined() && !account.value("settings").isObject())
-        return fail(error, QStringLiteral("\"settings\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"settings\" must be an object"));
     QJsonObject settings = account.value("settings").toObject();
     if (!normaliseSettings(settings, error))
         return false;

@@ -89,17 +89,16 @@ const std::vector<SettingsPage>& pages()
             Layout::Plain, "activity-broadcasts-submit" },
         { "/settings/activity-visibility", "activity-visibility", "Select who can see your activity feed",
             "editActivityFeed", "Your activity feed shows your actions on LinkedIn.",
-            { { ControlKind::Select, "EWhoCanSeeActivityFeed", "activityFeed", "activityFeed-editActivityFeed", "",
-                "", kFeedChoices } },
+            { { ControlKind::Select, "EWhoCanSeeActivityFeed", "activityFeed", "activityFeed-editActivityFeed", "", "",
+                kFeedChoices } },
             Layout::Plain, "activity-visibility-submit" },
         { "/settings/connection-visibility", "connection-visibility", "Select who can see your connections",
             "editBrowseConnections", "Who can see the list of your connections.",
             { { ControlKind::Select, "EWhoCanSeeConnections", "browseConnections",
                 "browseConnections-editBrowseConnections", "", "", kConnectionsChoices } },
             Layout::Plain, "connection-visibility-submit" },
-        { "/settings/wvmp-visibility", "wvmp-visibility",
-            "Select what others see when you've viewed their profile", "editWVMP",
-            "What others see when you have viewed their profile.",
+        { "/settings/wvmp-visibility", "wvmp-visibility", "Select what others see when you've viewed their profile",
+            "editWVMP", "What others see when you have viewed their profile.",
             { { ControlKind::Radio, "EWhatOthersSee", "wvmpParam", "", "", "",
                 { { "name_headline", "F", "F-wvmpParam-editWVMP" }, { "industry_title", "A", "A-wvmpParam-editWVMP" },
                     { "anonymous", "H", "H-wvmpParam-editWVMP" } } } },
@@ -111,8 +110,8 @@ const std::vector<SettingsPage>& pages()
                     { "network", "NETWORK", "NETWORK-pictureVisibility-editPictureVisibilityForm-id" },
                     { "everyone", "EVERYONE", "EVERYONE-pictureVisibility-editPictureVisibilityForm-id" } } } },
             Layout::PictureDialog, "" },
-        { "/settings/browse-map", "browse-map", "Show/hide \"Viewers of this profile also viewed\" box",
-            "browseMap", "A box on your profile that shows which other profiles your viewers looked at.",
+        { "/settings/browse-map", "browse-map", "Show/hide \"Viewers of this profile also viewed\" box", "browseMap",
+            "A box on your profile that shows which other profiles your viewers looked at.",
             { { ControlKind::CheckBox, "FDisplayViewersBox", "browseMapParam",
                 "browseMapParam-browseMapParam-browseMap", "browseMapParam",
                 "Display \"Viewers of this profile also viewed\" box on my Profile page", {} } },
@@ -211,10 +210,10 @@ QString controlMarkup(const Context& context, const Control& control)
         const QString value = choiceSetting(context.account, QLatin1String(control.property));
         QString options;
         for (const Choice& choice : control.choices) {
-            options += QStringLiteral("<option value=\"%1\"%2>%3</option>")
-                           .arg(QLatin1String(choice.formValue),
-                               checked(value == QLatin1String(choice.value), "selected"),
-                               Html::escape(choiceText(context.labels(), control, choice)));
+            options
+                += QStringLiteral("<option value=\"%1\"%2>%3</option>")
+                       .arg(QLatin1String(choice.formValue), checked(value == QLatin1String(choice.value), "selected"),
+                           Html::escape(choiceText(context.labels(), control, choice)));
         }
         return QStringLiteral("<li class=\"select\"><select name=\"%1\" id=\"%2\">%3</select></li>\n")
             .arg(name, Html::escape(QLatin1String(control.id)), options);
@@ -224,11 +223,11 @@ QString controlMarkup(const Context& context, const Control& control)
         QString buttons;
         for (const Choice& choice : control.choices) {
             const QString id = Html::escape(QLatin1String(choice.id));
-            buttons += QStringLiteral("<li class=\"radio\"><input type=\"radio\" name=\"%1\" value=\"%2\" id=\"%3\"%4>"
-                                      "<label for=\"%3\">%5</label></li>\n")
-                           .arg(name, QLatin1String(choice.formValue), id,
-                               checked(value == QLatin1String(choice.value)),
-                               Html::escape(choiceText(context.labels(), control, choice)));
+            buttons
+                += QStringLiteral("<li class=\"radio\"><input type=\"radio\" name=\"%1\" value=\"%2\" id=\"%3\"%4>"
+                                  "<label for=\"%3\">%5</label></li>\n")
+                       .arg(name, QLatin1String(choice.formValue), id, checked(value == QLatin1String(choice.value)),
+                           Html::escape(choiceText(context.labels(), control, choice)));
         }
         return buttons;
     }
@@ -246,8 +245,9 @@ QString formMarkup(const Context& context, const SettingsPage& page)
     QString actions;
     switch (page.layout) {
     case Layout::Plain:
-        actions = QStringLiteral("<p class=\"actions\"><input type=\"submit\" name=\"submit\" value=\"%1\" "
-                                 "class=\"btn-primary\" id=\"%2\"> <a href=\"/settings/\" class=\"btn-secondary\">%3</a></p>")
+        actions = QStringLiteral(
+            "<p class=\"actions\"><input type=\"submit\" name=\"submit\" value=\"%1\" "
+            "class=\"btn-primary\" id=\"%2\"> <a href=\"/settings/\" class=\"btn-secondary\">%3</a></p>")
                       .arg(save, QLatin1String(page.submitId), cancel);
         break;
     case Layout::Cta:
@@ -275,8 +275,10 @@ QString pageMarkup(const Context& context, const SettingsPage& page)
     if (page.layout == Layout::PictureDialog) {
         return QStringLiteral(
             "<div id=\"profile-picture-edit\" class=\"profile-edit\"><h2>%1</h2>\n"
-            "<div class=\"photo-preview\"><img src=\"/rsrc/linkedin-member.png\" width=\"24\" height=\"24\" alt=\"%2\"></div>\n"
-            "<div id=\"picture-visibility-dialog\" class=\"dialog-window\" role=\"dialog\" aria-labelledby=\"picture-visibility-title\">"
+            "<div class=\"photo-preview\"><img src=\"/rsrc/linkedin-member.png\" width=\"24\" height=\"24\" "
+            "alt=\"%2\"></div>\n"
+            "<div id=\"picture-visibility-dialog\" class=\"dialog-window\" role=\"dialog\" "
+            "aria-labelledby=\"picture-visibility-title\">"
             "<div class=\"dialog-content\">\n<h3 id=\"picture-visibility-title\">%3</h3>\n%4\n</div></div></div>")
             .arg(Html::escape(QLatin1String(page.title)), Html::escape(context.account.value("name").toString()),
                 Html::escape(QLatin1String(page.description)), form);

@@ -38,7 +38,8 @@ Not a member? <a href="/reg/join?trk=uas-login-join">Join now</a></p>
 </div>
 )HTML";
 
-const char* const kRefused = R"HTML(<div id="global-error" class="alert error" role="alert"><p><strong>There were one or more errors in your submission.</strong> Please correct the marked field(s) below.</p></div>
+const char* const kRefused
+    = R"HTML(<div id="global-error" class="alert error" role="alert"><p><strong>There were one or more errors in your submission.</strong> Please correct the marked field(s) below.</p></div>
 )HTML";
 
 const char* const kCaptcha = R"HTML(<div id="main" class="security-verification">
@@ -225,8 +226,7 @@ void captchaPage(Context& context)
                          "not match the security check. Please try again with the new one.</p>\n")
         : QString();
     context.page(QStringLiteral("Security Verification"),
-        Html::fill(QString::fromUtf8(kCaptcha),
-            { { "wrong", wrong }, { "image", Html::escape(image) } }),
+        Html::fill(QString::fromUtf8(kCaptcha), { { "wrong", wrong }, { "image", Html::escape(image) } }),
         QStringLiteral("uas-captcha"));
 }
 
@@ -285,6 +285,5 @@ void profileView(Context& context)
                 { "id", Html::escape(context.accountId()) } }),
         QStringLiteral("profile-view"));
 }
-
 
 } // namespace Sandbox::LinkedIn

@@ -28,6 +28,8 @@ Serves simulated social sites on 127.0.0.1 for tests and benchmarks.
                      passwords, so they are never taken from the command line.
   --proxy-port N     port of the service's forward proxy (0, the default: any free port)
   --hang-limit SEC   longest time a faulted request is held (default 120)
+  --updates DIR      the service hosts serve the files of DIR as update packages at
+                     /updates/NAME (names of letters, digits, ".", "_", "-" and "+")
   --exit-with-parent stop when the parent process ends
   --verbose          log each request (host, method, path, status) on stderr
   --help             this text
@@ -132,6 +134,9 @@ bool parseOptions(const QStringList& args, Options& options, QString* error)
                 return false;
             }
             options.server.hangLimit = std::chrono::seconds(seconds);
+        } else if (arg == QLatin1String("--updates")) {
+            if (!value(options.server.updatesFolder))
+                return false;
         } else if (arg == QLatin1String("--exit-with-parent")) {
             options.exitWithParent = true;
         } else if (arg == QLatin1String("--verbose")) {

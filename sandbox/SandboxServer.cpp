@@ -78,7 +78,7 @@ SandboxServer::SandboxServer(StateStore& store, ServerOptions options)
         QStringLiteral("linkedin"), [linkedInSite](const QString& id) { return linkedInSite->pendingCaptcha(id); });
     // The maker's service; its proxy forwards only to hosts this server answers, and waits for
     // a held answer a little longer than the hold may last.
-    m_service = std::make_unique<Service::ServiceEndpoint>(m_store, m_gate);
+    m_service = std::make_unique<Service::ServiceEndpoint>(m_store, m_gate, m_options.updatesFolder);
     m_proxy = std::make_unique<Service::ForwardProxy>(
         m_store,
         [this](const QString& host) {

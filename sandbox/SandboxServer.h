@@ -30,6 +30,7 @@ struct ServerOptions {
     std::chrono::milliseconds hangLimit { 120000 }; // longest time a faulted request is held
     bool verbose = false; // log each request's method, path and status on stderr
     int proxyPort = 0; // the service's forward proxy (ForwardProxy.h); 0: any free port
+    QString updatesFolder; // update packages the service hosts serve at /updates/NAME; empty: none
 };
 
 // The one HTTP server of the sandbox, bound to 127.0.0.1 only. Requests go by their Host

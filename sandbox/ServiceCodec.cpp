@@ -1,5 +1,7 @@
 #include "sandbox/ServiceCodec.h"
 
+#include "common/ErrorText.h"
+
 #include <cryptopp/salsa.h>
 
 #include <zlib.h>
@@ -35,19 +37,12 @@ bool applySalsa20(QByteArray& bytes)
     }
 }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 // Inflates one whole zlib stream; trailing bytes after its end count as a broken body.
 bool inflateAll(const QByteArray& compressed, QByteArray* out, QString* error)
 {
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
-        return fail(error, QStringLiteral("the inflater did not start"));
+        return Common::Fail(error, QStringLiteral("the inflater did not start"));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
     stream.avail_in = uInt(compressed.size());
     char chunk[16384];
@@ -71,10 +66,10 @@ bool inflateAll(const QByteArray& compressed, QByteArray* out, QString* error)
     const uInt left = stream.avail_in;
     inflateEnd(&stream);
     if (status != Z_STREAM_END)
-        return fail(
+        return Common::Fail(
             error, QStringLiteral("the deciphered body is no complete zlib stream (zlib status %1)").arg(status));
     if (left != 0)
-        return fail(error, QStringLiteral("%1 bytes follow the end of the zlib stream").arg(left));
+        return Common::Fail(error, QStringLiteral("%1 bytes follow the end of the zlib stream").arg(left));
     return true;
 }
 
@@ -93,24 +88,24 @@ QByteArray bodyIv()
 std::optional<QByteArray> decodeBody(const QByteArray& body, QString* error)
 {
     if (body.isEmpty()) {
-        fail(error, QStringLiteral("the request has no body"));
+        Common::Fail(error, QStringLiteral("the request has no body"));
         return std::nullopt;
     }
     QByteArray compressed = body;
     if (!applySalsa20(compressed)) {
-        fail(error, QStringLiteral("the body could not be deciphered"));
+        Common::Fail(error, QStringLiteral("the body could not be deciphered"));
         return std::nullopt;
     }
     QByteArray text;
     if (!inflateAll(compressed, &text, error))
         return std::nullopt;
     if (!text.endsWith('\0')) {
-        fail(error, QStringLiteral("the inflated text does not end with its terminating NUL"));
+        Common::Fail(error, QStringLiteral("the inflated text does not end with its terminating NUL"));
         return std::nullopt;
     }
     text.chop(1);
     if (text.contains('\0')) {
-        fail(error, QStringLiteral("the inflated text holds a NUL before its end"));
+        Common::Fail(error, QStringLiteral("the inflated text holds a NUL before its end"));
         return std::nullopt;
     }
     return text;

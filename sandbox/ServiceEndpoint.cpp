@@ -6,6 +6,11 @@
 #include "sandbox/ServiceSoap.h"
 #include "sandbox/StateStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstring>
 #include <httplib.h>
 
 namespace Sandbox::Service {
@@ -57,10 +62,28 @@ void answerFault(httplib::Response& response, const QString& code, const QString
 
 } // namespace
 
-ServiceEndpoint::ServiceEndpoint(StateStore& store, HangGate& gate)
+ServiceEndpoint::ServiceEndpoint(StateStore& store, HangGate& gate, QString updatesFolder)
     : m_store(store)
     , m_gate(gate)
+    , m_updatesFolder(std::move(updatesFolder))
 {
+}
+
+void ServiceEndpoint::serveUpdate(const httplib::Request& request, httplib::Response& response) const
+{
+    // Only plain names: nothing outside the folder can be named.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_+-][A-Za-z0-9._+-]*$"));
+    const QString name = QString::fromStdString(request.path.substr(std::strlen(kUpdatesPath)));
+    QFile file(QDir(m_updatesFolder).filePath(name));
+    if (m_updatesFolder.isEmpty() || request.method != "GET" || !plainName.match(name).hasMatch()
+        || !file.open(QIODevice::ReadOnly)) {
+        response.status = 404;
+        response.set_content("no such update", "text/plain");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    response.status = 200;
+    response.set_content(bytes.toStdString(), "application/vnd.debian.binary-package");
 }
 
 void ServiceEndpoint::handle(const httplib::Request& request, httplib::Response& response, const QString& host)
@@ -73,6 +96,10 @@ void ServiceEndpoint::handle(const httplib::Request& request, httplib::Response&
             return;
         }
         serve(request, response, host);
+        return;
+    }
+    if (request.path.rfind(kUpdatesPath, 0) == 0) {
+        serveUpdate(request, response);
         return;
     }
     if (request.path == kSetupPath || (request.path == "/" && request.method == "GET")) {

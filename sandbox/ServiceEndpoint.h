@@ -23,6 +23,8 @@ namespace Service {
 //                                 A request that does not decode, or names an unknown
 //                                 operation, gets 500 with a plain SOAP fault envelope.
 //   /setup/Setup.asmx, GET /      200: what an address check through a proxy fetches.
+//   GET /updates/NAME             the file NAME of the updates folder (--updates), 404 for
+//                                 anything else: the packages an update notice points to.
 // Every request to the endpoint is recorded in the state's "service" before it is answered
 // ("received" when it decoded, "rejected" otherwise), and then meets its host's fault switch.
 // With "proxyOnly" set, a request that did not come through the sandbox's proxy (no kViaProxy
@@ -30,16 +32,20 @@ namespace Service {
 // company's firewall is reached only through the company's proxy.
 class ServiceEndpoint {
 public:
-    ServiceEndpoint(StateStore& store, HangGate& gate);
+    // updatesFolder: the files served at GET /updates/NAME (update packages and their
+    // signatures); empty: none.
+    ServiceEndpoint(StateStore& store, HangGate& gate, QString updatesFolder = {});
 
     // host: the request's host name without port, lower case (one of hosts()).
     void handle(const httplib::Request& request, httplib::Response& response, const QString& host);
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response, const QString& host);
+    void serveUpdate(const httplib::Request& request, httplib::Response& response) const;
 
     StateStore& m_store;
     HangGate& m_gate;
+    QString m_updatesFolder;
 };
 
 // The header a request that came through the sandbox's proxy carries (ForwardProxy.h).

@@ -1,5 +1,7 @@
 #include "sandbox/ServiceModel.h"
 
+#include "common/ErrorText.h"
+
 #include <QJsonArray>
 
 #include <cmath>
@@ -8,13 +10,6 @@
 namespace Sandbox::Service {
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // How a field of the check-in answer is checked: a whole number within a range, or a text
 // that may be null (then the answer leaves the element out).
@@ -60,14 +55,14 @@ bool normaliseValidate(QJsonObject& service, QString* error)
 {
     const QJsonValue value = service.value("validate");
     if (!value.isUndefined() && !value.isObject())
-        return fail(error, QStringLiteral("service: \"validate\" must be an object"));
+        return Common::Fail(error, QStringLiteral("service: \"validate\" must be an object"));
     QJsonObject answer = value.toObject();
     for (auto it = answer.constBegin(); it != answer.constEnd(); ++it) {
         bool known = false;
         for (const AnswerField& field : validateFields())
             known = known || it.key() == QLatin1String(field.name);
         if (!known)
-            return fail(error, QStringLiteral("service: \"validate\" has no field \"%1\"").arg(it.key()));
+            return Common::Fail(error, QStringLiteral("service: \"validate\" has no field \"%1\"").arg(it.key()));
     }
     for (const AnswerField& field : validateFields()) {
         const QString name = QLatin1String(field.name);
@@ -75,13 +70,13 @@ bool normaliseValidate(QJsonObject& service, QString* error)
         if (given.isUndefined()) {
             answer[name] = field.byDefault;
         } else if (field.number && !isWholeNumberIn(given, field.low, field.high)) {
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("service: \"validate\".\"%1\" must be a whole number from %2 to %3")
                     .arg(name)
                     .arg(qint64(field.low))
                     .arg(qint64(field.high)));
         } else if (!field.number && !given.isString() && !given.isNull()) {
-            return fail(error, QStringLiteral("service: \"validate\".\"%1\" must be a text or null").arg(name));
+            return Common::Fail(error, QStringLiteral("service: \"validate\".\"%1\" must be a text or null").arg(name));
         }
     }
     service["validate"] = answer;
@@ -101,10 +96,10 @@ bool normaliseServers(QJsonObject& service, QString* error)
     if (value.isNull())
         return true;
     if (!value.isArray())
-        return fail(error, QStringLiteral("service: \"servers\" must be an array of host names, or null"));
+        return Common::Fail(error, QStringLiteral("service: \"servers\" must be an array of host names, or null"));
     for (const QJsonValue& server : value.toArray()) {
         if (!server.isString() || server.toString().isEmpty())
-            return fail(error, QStringLiteral("service: every entry of \"servers\" must be a non-empty text"));
+            return Common::Fail(error, QStringLiteral("service: every entry of \"servers\" must be a non-empty text"));
     }
     return true;
 }
@@ -118,7 +113,7 @@ bool normaliseResult(QJsonObject& service, const char* key, double low, double h
         return true;
     }
     if (!isWholeNumberIn(value, low, high))
-        return fail(error,
+        return Common::Fail(error,
             QStringLiteral("service: \"%1\" must be a whole number from %2 to %3")
                 .arg(name)
                 .arg(qint64(low))
@@ -130,19 +125,19 @@ bool normaliseFaults(QJsonObject& service, QString* error)
 {
     const QJsonValue value = service.value("faults");
     if (!value.isUndefined() && !value.isObject())
-        return fail(error, QStringLiteral("service: \"faults\" must be an object of host names"));
+        return Common::Fail(error, QStringLiteral("service: \"faults\" must be an object of host names"));
     QJsonObject faults;
     const QJsonObject given = value.toObject();
     for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
         const QString host = it.key().toLower();
         if (!isServiceHost(host))
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("service: \"faults\" names \"%1\", which is none of the service hosts (%2)")
                     .arg(it.key(), hosts().join(QStringLiteral(", "))));
         std::optional<QJsonObject> fault;
         QString detail;
         if (!normaliseFault(it.value(), &fault, &detail))
-            return fail(error, QStringLiteral("service: \"faults\".\"%1\": %2").arg(host, detail));
+            return Common::Fail(error, QStringLiteral("service: \"faults\".\"%1\": %2").arg(host, detail));
         if (fault)
             faults[host] = *fault;
     }
@@ -159,10 +154,10 @@ bool normaliseRecords(QJsonObject& service, const char* key, QString* error)
         return true;
     }
     if (!value.isArray())
-        return fail(error, QStringLiteral("service: \"%1\" must be an array").arg(name));
+        return Common::Fail(error, QStringLiteral("service: \"%1\" must be an array").arg(name));
     for (const QJsonValue& entry : value.toArray()) {
         if (!entry.isObject())
-            return fail(error, QStringLiteral("service: every entry of \"%1\" must be an object").arg(name));
+            return Common::Fail(error, QStringLiteral("service: every entry of \"%1\" must be an object").arg(name));
     }
     return true;
 }
@@ -176,7 +171,7 @@ bool normaliseText(QJsonObject& object, const char* key, const QString& byDefaul
         return true;
     }
     if (!value.isString())
-        return fail(error, QStringLiteral("serviceProxy: \"%1\" must be a text").arg(name));
+        return Common::Fail(error, QStringLiteral("serviceProxy: \"%1\" must be a text").arg(name));
     return true;
 }
 
@@ -205,10 +200,10 @@ bool normaliseFault(const QJsonValue& value, std::optional<QJsonObject>* fault, 
     else if (value.isObject())
         result = value.toObject();
     else
-        return fail(error, QStringLiteral("a fault switch is a kind (text) or an object with \"kind\""));
+        return Common::Fail(error, QStringLiteral("a fault switch is a kind (text) or an object with \"kind\""));
     for (auto it = result.constBegin(); it != result.constEnd(); ++it) {
         if (it.key() != QLatin1String("kind") && it.key() != QLatin1String("ms") && it.key() != QLatin1String("times"))
-            return fail(error, QStringLiteral("a fault switch has no field \"%1\"").arg(it.key()));
+            return Common::Fail(error, QStringLiteral("a fault switch has no field \"%1\"").arg(it.key()));
     }
     const QString kind = result.value("kind").toString();
     if (kind == FaultKind::None) {
@@ -217,18 +212,18 @@ bool normaliseFault(const QJsonValue& value, std::optional<QJsonObject>* fault, 
     }
     if (kind != FaultKind::Hang && kind != FaultKind::ServerError && kind != FaultKind::Malformed
         && kind != FaultKind::Slow)
-        return fail(error,
+        return Common::Fail(error,
             QStringLiteral("unknown fault kind \"%1\" (hang, 500, malformed, slow or none)")
                 .arg(result.value("kind").toVariant().toString()));
     if (result.contains("times") && !isWholeNumberIn(result.value("times"), 1, std::numeric_limits<int>::max()))
-        return fail(error, QStringLiteral("\"times\" must be a positive whole number"));
+        return Common::Fail(error, QStringLiteral("\"times\" must be a positive whole number"));
     if (result.contains("ms") && kind != FaultKind::Slow)
-        return fail(error, QStringLiteral("only a \"slow\" fault takes \"ms\""));
+        return Common::Fail(error, QStringLiteral("only a \"slow\" fault takes \"ms\""));
     if (kind == FaultKind::Slow) {
         if (!result.contains("ms"))
             result["ms"] = kDefaultSlowMs;
         else if (!isWholeNumberIn(result.value("ms"), 1, 600000))
-            return fail(error, QStringLiteral("\"ms\" must be a whole number from 1 to 600000"));
+            return Common::Fail(error, QStringLiteral("\"ms\" must be a whole number from 1 to 600000"));
     }
     *fault = result;
     return true;
@@ -240,7 +235,7 @@ bool normaliseService(QJsonObject& service, QString* error)
         "remindPassResult", "envelope", "proxyOnly", "faults", "received", "rejected" };
     for (auto it = service.constBegin(); it != service.constEnd(); ++it) {
         if (!kKeys.contains(it.key()))
-            return fail(error,
+            return Common::Fail(error,
                 QStringLiteral("service: no field \"%1\" (known: %2)").arg(it.key(), kKeys.join(QStringLiteral(", "))));
     }
     constexpr double kShortLow = std::numeric_limits<qint16>::min();
@@ -259,7 +254,7 @@ bool normaliseService(QJsonObject& service, QString* error)
         if (flag.isUndefined())
             service[name] = false;
         else if (!flag.isBool())
-            return fail(error, QStringLiteral("service: \"%1\" must be true or false").arg(name));
+            return Common::Fail(error, QStringLiteral("service: \"%1\" must be true or false").arg(name));
     }
     return true;
 }
@@ -269,7 +264,8 @@ bool normaliseProxy(QJsonObject& proxy, QString* error)
     for (auto it = proxy.constBegin(); it != proxy.constEnd(); ++it) {
         if (it.key() != QLatin1String("user") && it.key() != QLatin1String("password")
             && it.key() != QLatin1String("realm"))
-            return fail(error, QStringLiteral("serviceProxy: no field \"%1\" (user, password, realm)").arg(it.key()));
+            return Common::Fail(
+                error, QStringLiteral("serviceProxy: no field \"%1\" (user, password, realm)").arg(it.key()));
     }
     if (!normaliseText(proxy, "user", QStringLiteral("proxyuser"), error)
         || !normaliseText(proxy, "password", QStringLiteral("proxy-secret"), error)
@@ -278,10 +274,10 @@ bool normaliseProxy(QJsonObject& proxy, QString* error)
     // The user name goes before the first ':' of the Basic credentials; the realm into one
     // header line.
     if (proxy.value("user").toString().contains(QLatin1Char(':')))
-        return fail(error, QStringLiteral("serviceProxy: \"user\" cannot hold ':'"));
+        return Common::Fail(error, QStringLiteral("serviceProxy: \"user\" cannot hold ':'"));
     const QString realm = proxy.value("realm").toString();
     if (realm.contains(QLatin1Char('\r')) || realm.contains(QLatin1Char('\n')))
-        return fail(error, QStringLiteral("serviceProxy: \"realm\" must be one line"));
+        return Common::Fail(error, QStringLiteral("serviceProxy: \"realm\" must be one line"));
     return true;
 }
 
@@ -289,7 +285,7 @@ bool normaliseState(QJsonObject& state, QString* error)
 {
     const QJsonValue service = state.value("service");
     if (!service.isUndefined() && !service.isObject())
-        return fail(error, QStringLiteral("\"service\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"service\" must be an object"));
     QJsonObject serviceObject = service.toObject();
     if (!normaliseService(serviceObject, error))
         return false;
@@ -297,7 +293,7 @@ bool normaliseState(QJsonObject& state, QString* error)
 
     const QJsonValue proxy = state.value("serviceProxy");
     if (!proxy.isUndefined() && !proxy.isObject())
-        return fail(error, QStringLiteral("\"serviceProxy\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"serviceProxy\" must be an object"));
     QJsonObject proxyObject = proxy.toObject();
     if (!normaliseProxy(proxyObject, error))
         return false;

@@ -27,6 +27,8 @@ namespace Sandbox::Service {
 inline constexpr char kNamespace[] = "http://ws.vantorel.com/lumiveil/";
 inline constexpr char kServicePath[] = "/lumiveil/Service.asmx";
 inline constexpr char kSetupPath[] = "/setup/Setup.asmx";
+// Update packages and their signatures (ServiceEndpoint.h).
+inline constexpr char kUpdatesPath[] = "/updates/";
 
 // The longest record lists kept; older entries are dropped first.
 inline constexpr int kMaxRecords = 500;

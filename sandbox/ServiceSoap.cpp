@@ -1,5 +1,7 @@
 #include "sandbox/ServiceSoap.h"
 
+#include "common/ErrorText.h"
+
 #include "sandbox/ServiceModel.h"
 
 #include <QJsonArray>
@@ -66,13 +68,6 @@ const std::vector<Operation>& operations()
     return kOperations;
 }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 QString localName(const pugi::xml_node& node)
 {
     const QString name = QString::fromUtf8(node.name());
@@ -115,7 +110,7 @@ bool elementChildren(
             children->push_back(child);
         else if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             && !QString::fromUtf8(child.value()).trimmed().isEmpty())
-            return fail(error, where + QStringLiteral(" holds text beside its elements"));
+            return Common::Fail(error, where + QStringLiteral(" holds text beside its elements"));
     }
     return true;
 }
@@ -134,7 +129,7 @@ bool readRecord(const pugi::xml_node& node, Type type, const QString& where, QJs
         const bool optional = field.type == Type::Text || field.type == Type::UDataArray;
         if (next >= children.size() || localName(children[next]) != name) {
             if (!optional)
-                return fail(error, where + QStringLiteral(" lacks <%1> (or has it out of order)").arg(name));
+                return Common::Fail(error, where + QStringLiteral(" lacks <%1> (or has it out of order)").arg(name));
             continue;
         }
         QJsonValue value;
@@ -144,7 +139,7 @@ bool readRecord(const pugi::xml_node& node, Type type, const QString& where, QJs
         ++next;
     }
     if (next < children.size())
-        return fail(error,
+        return Common::Fail(error,
             where
                 + QStringLiteral(" holds <%1>, which it has no place for")
                       .arg(QString::fromUtf8(children[next].name())));
@@ -166,7 +161,7 @@ bool readNumber(const pugi::xml_node& node, Type type, const QString& where, QJs
         high = std::numeric_limits<qint16>::max();
     }
     if (!ok || number < low || number > high)
-        return fail(error,
+        return Common::Fail(error,
             where
                 + QStringLiteral(" must be a whole number from %1 to %2, not \"%3\"")
                       .arg(low)
@@ -179,10 +174,10 @@ bool readNumber(const pugi::xml_node& node, Type type, const QString& where, QJs
 bool readValue(const pugi::xml_node& node, Type type, const QString& where, QJsonValue* out, QString* error)
 {
     if (namespaceOf(node) != QLatin1String(kNamespace))
-        return fail(error, where + QStringLiteral(" is not in the service's namespace %1").arg(kNamespace));
+        return Common::Fail(error, where + QStringLiteral(" is not in the service's namespace %1").arg(kNamespace));
     if (isNil(node)) {
         if (type == Type::Long || type == Type::Int || type == Type::Short)
-            return fail(error, where + QStringLiteral(" is a number and cannot be nil"));
+            return Common::Fail(error, where + QStringLiteral(" is a number and cannot be nil"));
         *out = QJsonValue::Null;
         return true;
     }
@@ -191,11 +186,11 @@ bool readValue(const pugi::xml_node& node, Type type, const QString& where, QJso
     case Type::Int:
     case Type::Short:
         if (node.find_child([](const pugi::xml_node& child) { return child.type() == pugi::node_element; }))
-            return fail(error, where + QStringLiteral(" must hold a number, not elements"));
+            return Common::Fail(error, where + QStringLiteral(" must hold a number, not elements"));
         return readNumber(node, type, where, out, error);
     case Type::Text:
         if (node.find_child([](const pugi::xml_node& child) { return child.type() == pugi::node_element; }))
-            return fail(error, where + QStringLiteral(" must hold a text, not elements"));
+            return Common::Fail(error, where + QStringLiteral(" must hold a text, not elements"));
         *out = QString::fromUtf8(node.child_value());
         return true;
     case Type::UDataArray: {
@@ -206,7 +201,7 @@ bool readValue(const pugi::xml_node& node, Type type, const QString& where, QJso
         for (size_t i = 0; i < children.size(); ++i) {
             const QString itemWhere = where + QStringLiteral("/UData[%1]").arg(i);
             if (localName(children[i]) != QLatin1String("UData"))
-                return fail(error,
+                return Common::Fail(error,
                     where
                         + QStringLiteral(" holds <%1>; its items are <UData>")
                               .arg(QString::fromUtf8(children[i].name())));
@@ -223,7 +218,7 @@ bool readValue(const pugi::xml_node& node, Type type, const QString& where, QJso
     case Type::UValidationInput:
         return readRecord(node, type, where, out, error);
     }
-    return fail(error, where + QStringLiteral(" has a type the service does not know"));
+    return Common::Fail(error, where + QStringLiteral(" has a type the service does not know"));
 }
 
 void appendText(pugi::xml_node parent, const char* name, const QString& text)
@@ -299,7 +294,7 @@ std::optional<Call> parseCall(const QByteArray& text, QString* error)
     const pugi::xml_parse_result parsed = document.load_buffer(text.constData(), size_t(text.size()),
         pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!parsed) {
-        fail(error,
+        Common::Fail(error,
             QStringLiteral("the body is no well-formed XML (%1 at offset %2)")
                 .arg(QString::fromUtf8(parsed.description()))
                 .arg(qint64(parsed.offset)));
@@ -310,15 +305,16 @@ std::optional<Call> parseCall(const QByteArray& text, QString* error)
         if (node.type() == pugi::node_element) {
             elements.push_back(node);
         } else if (node.type() == pugi::node_declaration) {
-            fail(error, QStringLiteral("the body carries an XML declaration; it must be the operation element alone"));
+            Common::Fail(
+                error, QStringLiteral("the body carries an XML declaration; it must be the operation element alone"));
             return std::nullopt;
         } else if (node.type() != pugi::node_comment) {
-            fail(error, QStringLiteral("the body holds more than the operation element"));
+            Common::Fail(error, QStringLiteral("the body holds more than the operation element"));
             return std::nullopt;
         }
     }
     if (elements.size() != 1) {
-        fail(error,
+        Common::Fail(error,
             QStringLiteral("the body must hold exactly one element, the operation; it holds %1").arg(elements.size()));
         return std::nullopt;
     }
@@ -330,11 +326,11 @@ std::optional<Call> parseCall(const QByteArray& text, QString* error)
             operation = &candidate;
     }
     if (!operation) {
-        fail(error, QStringLiteral("unknown operation <%1>").arg(QString::fromUtf8(root.name())));
+        Common::Fail(error, QStringLiteral("unknown operation <%1>").arg(QString::fromUtf8(root.name())));
         return std::nullopt;
     }
     if (namespaceOf(root) != QLatin1String(kNamespace)) {
-        fail(error,
+        Common::Fail(error,
             QStringLiteral("<%1> is in namespace \"%2\", not the service's %3")
                 .arg(name, namespaceOf(root), kNamespace));
         return std::nullopt;
@@ -350,7 +346,8 @@ std::optional<Call> parseCall(const QByteArray& text, QString* error)
         if (next >= children.size() || localName(children[next]) != paramName) {
             if (optional)
                 continue;
-            fail(error, QStringLiteral("%1 lacks its parameter <%2> (or has it out of order)").arg(name, paramName));
+            Common::Fail(
+                error, QStringLiteral("%1 lacks its parameter <%2> (or has it out of order)").arg(name, paramName));
             return std::nullopt;
         }
         QJsonValue value;
@@ -360,7 +357,7 @@ std::optional<Call> parseCall(const QByteArray& text, QString* error)
         ++next;
     }
     if (next < children.size()) {
-        fail(error,
+        Common::Fail(error,
             QStringLiteral("%1 holds <%2>, which is none of its parameters")
                 .arg(name, QString::fromUtf8(children[next].name())));
         return std::nullopt;

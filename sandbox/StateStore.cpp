@@ -1,5 +1,7 @@
 #include "sandbox/StateStore.h"
 
+#include "common/ErrorText.h"
+
 #include "sandbox/Faults.h"
 #include "sandbox/GoogleModel.h"
 #include "sandbox/LinkedInModel.h"
@@ -17,23 +19,16 @@ namespace Sandbox {
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 bool validateFaultList(const QJsonValue& value, const QString& where, QString* error)
 {
     if (value.isUndefined())
         return true;
     if (!value.isArray())
-        return fail(error, where + QStringLiteral(": \"faults\" must be an array"));
+        return Common::Fail(error, where + QStringLiteral(": \"faults\" must be an array"));
     for (const QJsonValue& fault : value.toArray()) {
         QString detail;
         if (!validateFault(fault.toObject(), &detail))
-            return fail(error, where + QStringLiteral(": ") + detail);
+            return Common::Fail(error, where + QStringLiteral(": ") + detail);
     }
     return true;
 }
@@ -72,10 +67,10 @@ bool StateStore::open(const QString& file, QString* error)
     QFile in(file);
     if (in.exists()) {
         if (!in.open(QIODevice::ReadOnly))
-            return fail(error, QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+            return Common::Fail(error, QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
         QString detail;
         if (!replaceFromJson(in.readAll(), &detail))
-            return fail(error, QStringLiteral("%1: %2").arg(file, detail));
+            return Common::Fail(error, QStringLiteral("%1: %2").arg(file, detail));
     }
     std::lock_guard lock(m_mutex);
     m_file = file;
@@ -87,9 +82,9 @@ bool StateStore::replaceFromJson(const QByteArray& json, QString* error)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return fail(error, QStringLiteral("invalid JSON: %1").arg(parseError.errorString()));
+        return Common::Fail(error, QStringLiteral("invalid JSON: %1").arg(parseError.errorString()));
     if (!document.isObject())
-        return fail(error, QStringLiteral("the state must be a JSON object"));
+        return Common::Fail(error, QStringLiteral("the state must be a JSON object"));
     return replace(document.object(), error);
 }
 
@@ -245,7 +240,7 @@ bool StateStore::normaliseListLocked(QJsonObject& state, AccountList list, QStri
 {
     const QString key = listKey(list);
     if (state.contains(key) && !state.value(key).isArray())
-        return fail(error, QStringLiteral("\"%1\" must be an array").arg(key));
+        return Common::Fail(error, QStringLiteral("\"%1\" must be an array").arg(key));
     Normaliser normaliser = m_normaliser;
     // Facebook accounts keep their old names in messages; the others say which list they are in.
     QString noun = QStringLiteral("account");
@@ -265,20 +260,20 @@ bool StateStore::normaliseListLocked(QJsonObject& state, AccountList list, QStri
     for (qsizetype i = 0; i < accounts.size(); ++i) {
         const QString where = QStringLiteral("%1 %2").arg(noun).arg(i);
         if (!accounts.at(i).isObject())
-            return fail(error, where + QStringLiteral(" is not an object"));
+            return Common::Fail(error, where + QStringLiteral(" is not an object"));
         QJsonObject account = accounts.at(i).toObject();
         QString detail;
         if (!normaliser(account, &detail))
-            return fail(error, where + QStringLiteral(": ") + detail);
+            return Common::Fail(error, where + QStringLiteral(": ") + detail);
         if (!validateFaultList(account.value("faults"), where, error))
             return false;
         const QString id = account.value("id").toString();
         const QString email = account.value("email").toString().toLower();
         if (ids.contains(id))
-            return fail(error, where + QStringLiteral(": duplicate id %1").arg(id));
+            return Common::Fail(error, where + QStringLiteral(": duplicate id %1").arg(id));
         // An e-mail is optional on some sites (Twitter signs in by screen name too).
         if (!email.isEmpty() && emails.contains(email))
-            return fail(error, where + QStringLiteral(": duplicate e-mail"));
+            return Common::Fail(error, where + QStringLiteral(": duplicate e-mail"));
         ids << id;
         emails << email;
         accounts[i] = account;
@@ -293,13 +288,13 @@ bool StateStore::persistLocked(QString* error)
         return true;
     QSaveFile out(m_file);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));
+        return Common::Fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));
     // The accounts' passwords are in it: the owner's alone, from the first byte.
     if (::fchmod(out.handle(), S_IRUSR | S_IWUSR) != 0)
-        return fail(error, QStringLiteral("cannot make %1 private to its owner").arg(m_file));
+        return Common::Fail(error, QStringLiteral("cannot make %1 private to its owner").arg(m_file));
     out.write(QJsonDocument(m_state).toJson(QJsonDocument::Indented));
     if (!out.commit())
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));
+        return Common::Fail(error, QStringLiteral("cannot write %1: %2").arg(m_file, out.errorString()));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "sandbox/TwitterModel.h"
 
+#include "common/ErrorText.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -7,13 +9,6 @@
 namespace Sandbox::Twitter {
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool isDigits(const QString& text)
 {
@@ -28,7 +23,7 @@ bool normaliseFlag(QJsonObject& object, const char* key, bool byDefault, QString
         return true;
     }
     if (!value.isBool())
-        return fail(error, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+        return Common::Fail(error, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
     return true;
 }
 
@@ -81,11 +76,11 @@ bool normaliseAccount(QJsonObject& account, QString* error)
 {
     const QString id = account.value("id").toString();
     if (!isDigits(id))
-        return fail(error, QStringLiteral("\"id\" must be a text of digits"));
+        return Common::Fail(error, QStringLiteral("\"id\" must be a text of digits"));
     if (!account.value("password").isString() || account.value("password").toString().isEmpty())
-        return fail(error, QStringLiteral("\"password\" is missing"));
+        return Common::Fail(error, QStringLiteral("\"password\" is missing"));
     if (!account.value("email").isUndefined() && !account.value("email").isString())
-        return fail(error, QStringLiteral("\"email\" must be a text"));
+        return Common::Fail(error, QStringLiteral("\"email\" must be a text"));
     account["email"] = account.value("email").toString().trimmed();
     const QString screenName = account.value("screenName").toString().trimmed();
     account["screenName"] = screenName.isEmpty() ? QStringLiteral("user%1").arg(id) : screenName;
@@ -93,7 +88,7 @@ bool normaliseAccount(QJsonObject& account, QString* error)
     if (account.value("name").isUndefined())
         account["name"] = QStringLiteral("Sandbox User %1").arg(id);
     else if (!account.value("name").isString())
-        return fail(error, QStringLiteral("\"name\" must be a text"));
+        return Common::Fail(error, QStringLiteral("\"name\" must be a text"));
     if (!normaliseFlag(account, "captcha", false, error)
         || !normaliseFlag(account, "cookiePersonalizationBox", true, error))
         return false;
@@ -101,13 +96,13 @@ bool normaliseAccount(QJsonObject& account, QString* error)
         account["faults"] = QJsonArray();
 
     if (!account.value("settings").isUndefined() && !account.value("settings").isObject())
-        return fail(error, QStringLiteral("\"settings\" must be an object"));
+        return Common::Fail(error, QStringLiteral("\"settings\" must be an object"));
     QJsonObject settings = account.value("settings").toObject();
     for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) {
         const bool known = std::any_of(properties().begin(), properties().end(),
             [&](const PropertyDef& property) { return it.key() == QLatin1String(property.name); });
         if (!known)
-            return fail(error, QStringLiteral("unknown setting \"%1\"").arg(it.key()));
+            return Common::Fail(error, QStringLiteral("unknown setting \"%1\"").arg(it.key()));
     }
     for (const PropertyDef& property : properties()) {
         if (!normaliseFlag(settings, property.name, property.wideOpen, error))

@@ -108,10 +108,9 @@ bool CAgent::CreateObject(const AgentOptions& options)
     CMainDlg* mainDlg = m_mainDlg.get();
     mainDlg->SetRunLock(&m_runLock);
 
-    // FIXME: the browser dialog for checkpoint pages comes with the user interface; without it
-    // a checkpoint is not shown and the login runs into its time-out.
     m_actions = Engine::CActionRegistry();
-    RegisterAgentActions(m_actions, m_settings, mainDlg, nullptr, options.newPasswordDialog, options.captchaDialog);
+    RegisterAgentActions(
+        m_actions, m_settings, mainDlg, options.browserDialog, options.newPasswordDialog, options.captchaDialog);
     m_runActions = Engine::CActionRegistry();
     const Engine::CActionRegistry* registry = &m_actions;
     if (!options.onlyActions.isEmpty()) {

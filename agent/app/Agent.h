@@ -32,6 +32,7 @@ namespace Engine {
 class IProgressWindow;
 }
 namespace Login {
+class IBrowserDlg;
 class INewSitePasswordDlg;
 class ICaptchaDlg;
 } // namespace Login
@@ -49,6 +50,9 @@ struct AgentOptions {
     IAdminPrompts* adminPrompts = nullptr;
     // The progress window of each run (null: none).
     Engine::IProgressWindow* progress = nullptr;
+    // The window a person works a security check's page in (null: a check that needs a person
+    // fails the login at once, with the reason).
+    Login::IBrowserDlg* browserDialog = nullptr;
     // The login's question for a new site password (null: the login cannot ask).
     Login::INewSitePasswordDlg* newPasswordDialog = nullptr;
     // The security check a sign-in asks a person to read (null: the login fails at once).

@@ -45,6 +45,10 @@ CDesktopShell::CDesktopShell(App::CAgent& agent)
     , m_prompts(agent)
     , m_progress([this] { return RunMode(); }, [this] { PostCommand(App::kCmdStopTasks); })
     , m_tray(MakeTrayHost())
+    // The engine's browser and the run's network are looked up when a check is shown: the
+    // view and its browser host come and go with the agent's object and each attempt.
+    , m_browserDialog([this] { return m_agent.View() ? m_agent.View()->BrowserScreen() : nullptr; },
+          [this] { return m_agent.SettingsObject().m_orgName; })
     , m_adminPrompts(MakeAdminHost())
     , m_notifier([this] { PostCommand(App::kCmdNotifications); })
 {
@@ -65,6 +69,10 @@ App::AgentOptions CDesktopShell::Options()
     options.progress = &m_progress;
     options.newPasswordDialog = &m_newPassword;
     options.captchaDialog = &m_captcha;
+    // Only a widgets application can show the page to a person; elsewhere a check that needs
+    // one fails the login at once.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        options.browserDialog = &m_browserDialog;
     options.trayPresenter = &m_tray;
     options.released = [this] { ReleaseWidgets(); };
     options.adminPrompts = &m_adminPrompts;

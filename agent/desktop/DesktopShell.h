@@ -1,7 +1,8 @@
 #pragma once
 
 // The agent's windows in the desktop program: the run prompts, the progress window, the
-// notification-area icon, the new-password question, the security-check dialog, the proxy
+// notification-area icon, the new-password question, the security-check dialog, the browser
+// dialog of a check only a person can pass, the proxy
 // credentials dialog and the debug-mode window, wired to one agent. The shell lives as long as
 // the library; its widgets exist only while the agent's object does (they are made on demand and
 // let go when the object is released, while the application still runs).
@@ -14,6 +15,7 @@
 #include "agent/desktop/QtTrayPresenter.h"
 #include "agent/desktop/TrayAlertDlg.h"
 #include "agent/desktop/admin/DesktopAdminPrompts.h"
+#include "agent/desktop/login/BrowserDlg.h"
 #include "agent/desktop/login/LinkedInCaptchaDlg.h"
 
 #include "agent/app/Agent.h"
@@ -61,6 +63,7 @@ private:
     CQtTrayPresenter m_tray;
     Editor::CNewSitePasswordPrompt m_newPassword;
     CLinkedInCaptchaPrompt m_captcha;
+    CBrowserDialogPrompt m_browserDialog;
     CAuthProxyPrompt m_proxyCredentials;
     CDesktopAdminPrompts m_adminPrompts;
     IProxyCredentialsDialog* m_previousProxyCredentials = nullptr;

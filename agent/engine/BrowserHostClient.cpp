@@ -25,6 +25,7 @@ void CBrowserHostClient::Navigate(const QString* url)
             m_host.Reset();
             return;
         }
+        ++m_hostCount;
         Call(BrowserHost::kSetMinimized, { false });
     }
     Call(BrowserHost::kNavigate, { url ? CVariant(*url) : CVariant(QString()) });
@@ -85,6 +86,33 @@ long CBrowserHostClient::GetControlWindow()
 long CBrowserHostClient::GetWindow()
 {
     return static_cast<long>(Call(BrowserHost::kGetWindow).toInt());
+}
+
+bool CBrowserHostClient::StartScreencast(int maxWidth, int maxHeight)
+{
+    HRESULT hr = S_OK;
+    const CVariant started
+        = Call(BrowserHost::kStartScreencast, { std::int32_t(maxWidth), std::int32_t(maxHeight) }, &hr);
+    return SUCCEEDED(hr) && started.toBool();
+}
+
+bool CBrowserHostClient::ScreencastFrame(qint64 afterSequence, BrowserHost::ScreencastPicture* picture)
+{
+    HRESULT hr = S_OK;
+    const CVariant frame = Call(BrowserHost::kScreencastFrame, { std::int64_t(afterSequence) }, &hr);
+    return SUCCEEDED(hr) && BrowserHost::ScreencastPictureFromVariant(frame, picture);
+}
+
+void CBrowserHostClient::StopScreencast()
+{
+    Call(BrowserHost::kStopScreencast);
+}
+
+bool CBrowserHostClient::DispatchInput(const QString& method, const QString& paramsJson)
+{
+    HRESULT hr = S_OK;
+    const CVariant taken = Call(BrowserHost::kDispatchInput, { method, paramsJson }, &hr);
+    return SUCCEEDED(hr) && taken.toBool();
 }
 
 void CBrowserHostClient::Reattach()

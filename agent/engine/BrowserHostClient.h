@@ -36,12 +36,24 @@ public:
     // Puts the browser's window into the host's window again and re-applies "DebugMode".
     void Reattach();
     void Release() { m_host.Reset(); }
+    // Counts the hosts this client has created: a new count is a new host, with a page and a
+    // screencast of its own.
+    quint64 HostCount() const { return m_hostCount; }
+
+    // The page as a person sees and works it (the members 104 to 107 of IBrowserHost): all
+    // fail without a host. A frame is false when there is none above afterSequence.
+    bool StartScreencast(int maxWidth, int maxHeight);
+    bool ScreencastFrame(qint64 afterSequence, BrowserHost::ScreencastPicture* picture);
+    void StopScreencast();
+    // false when the host refused the method or parameters, or the browser did not take them.
+    bool DispatchInput(const QString& method, const QString& paramsJson);
 
 private:
     Platform::Com::CVariant Call(Platform::Com::DISPID id, const QList<Platform::Com::CVariant>& args = {},
         Platform::Com::HRESULT* hr = nullptr);
 
     Platform::Com::ComPtr<Platform::Com::IDispatch> m_host;
+    quint64 m_hostCount = 0;
 };
 
 // The file name of the browser host's program, read once from the class registration

@@ -9,6 +9,7 @@
 #include "agent/engine/DispatchDriver.h"
 #include "agent/engine/EngineInterfaces.h"
 #include "agent/engine/RunContext.h"
+#include "agent/engine/ViewBrowserScreen.h"
 
 #include "platform/messages/Window.h"
 
@@ -78,6 +79,9 @@ public:
     Engine::IActionLog* Log() const { return m_log; }
     Platform::UINT CompletionMessage() const { return m_completionMessage; }
     Engine::CBrowserHostClient& Browser() { return m_browser; }
+    // The running browser's page as pictures and input, for a window that shows it to a
+    // person; never null (its calls fail while there is no host). Engine thread only.
+    Engine::IBrowserScreen* BrowserScreen() { return &m_screen; }
 
 protected:
     Platform::LRESULT WindowProc(Platform::UINT message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
@@ -102,6 +106,7 @@ private:
     Engine::IActionLog* m_log;
     Platform::UINT m_completionMessage = 0;
     Engine::CBrowserHostClient m_browser;
+    Engine::CViewBrowserScreen m_screen { m_browser };
 
     std::unique_ptr<CWebAction> m_current;
     std::deque<std::unique_ptr<CWebAction>> m_queue;

@@ -1,5 +1,7 @@
 #include "agent/engine/SiteAddresses.h"
 
+#include "common/ErrorText.h"
+
 #include "platform/registry/Registry.h"
 
 #include <QStringList>
@@ -39,13 +41,6 @@ QString WithoutTrailingSlashes(QString address)
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return address;
-}
-
-bool Fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 bool IsLoopbackIpv4(const QString& host)
@@ -88,13 +83,13 @@ bool IsAcceptableSiteBase(const QString& address, QString* error)
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return Fail(error, QStringLiteral("\"%1\" is not a web address (https://host)").arg(address));
+        return Common::Fail(error, QStringLiteral("\"%1\" is not a web address (https://host)").arg(address));
     if (!url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
-        return Fail(error,
+        return Common::Fail(error,
             QStringLiteral("\"%1\" is not a site's base address: only the scheme, the host and a port are allowed")
                 .arg(address));
     if (scheme == QLatin1String("http") && !IsLoopbackHost(url.host()))
-        return Fail(error,
+        return Common::Fail(error,
             QStringLiteral("\"%1\" is refused: plain http is allowed only for a loopback host (127.0.0.1, ::1, "
                            "localhost, *.localhost); a password sent to it could be read on the way")
                 .arg(address));
@@ -104,7 +99,7 @@ bool IsAcceptableSiteBase(const QString& address, QString* error)
 bool SiteBaseAddress(const QString& network, QString* address, QString* error)
 {
     if (!FindSite(network))
-        return Fail(error, QStringLiteral("there is no site named \"%1\"").arg(network));
+        return Common::Fail(error, QStringLiteral("there is no site named \"%1\"").arg(network));
     Platform::CRegKey key;
     QString value;
     if (key.Open(Platform::HKEY_LOCAL_MACHINE, kSitesKey, Platform::KEY_READ | Platform::KEY_WOW64_64KEY)
@@ -117,7 +112,7 @@ bool SiteBaseAddress(const QString& network, QString* address, QString* error)
     }
     QString why;
     if (!IsAcceptableSiteBase(value, &why))
-        return Fail(error,
+        return Common::Fail(error,
             QStringLiteral("The %1 site address setting (HKLM\\%2, value \"%1\") is not used: %3")
                 .arg(network, kSitesKey, why));
     *address = value;
@@ -150,8 +145,7 @@ QString OriginText(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty())
         return url.scheme().isEmpty() ? QStringLiteral("(no address)") : url.scheme() + QLatin1Char(':');
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-        .toString();
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 } // namespace Engine

@@ -3,19 +3,11 @@
 // so it disturbs nothing of the user's. The host's peak RSS (without Chromium) is printed at
 // the end, read from the host process's /proc status before it ends.
 
-#include "browserhost/HostRegistration.h"
-#include "browserhost/IBrowserHost.h"
-#include "platform/com/Activation.h"
-#include "platform/registry/Registry.h"
+#include "HostBenchFixture.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include "platform/com/Activation.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <csignal>
 #include <cstdio>
@@ -31,40 +23,8 @@ namespace {
 
 const char* kPage = "<html><body><div id='box' class='a b'>hello</div></body></html>";
 
-struct Fixture {
-    QTemporaryDir dir;
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
-
-    Fixture()
-    {
-        for (const char* sub : { "system", "data", "run", "state", "config", "cache" }) {
-            QDir().mkpath(dir.path() + QLatin1Char('/') + QLatin1String(sub));
-            QFile::setPermissions(dir.path() + QLatin1Char('/') + QLatin1String(sub),
-                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        qputenv("LUMIVEIL_SYSTEM_ROOT", (dir.path() + "/system").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", (dir.path() + "/run").toLocal8Bit());
-        qputenv("XDG_STATE_HOME", (dir.path() + "/state").toLocal8Bit());
-        Platform::RegistryResetForTesting();
-        const QString bin = QString::fromLocal8Bit(qgetenv("LUMIVEIL_BUILD_BIN"));
-        RegisterHost((bin.isEmpty() ? QCoreApplication::applicationDirPath() : bin) + QStringLiteral("/LumiveilQuery"));
-        server.Get(
-            "/small", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html"); });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~Fixture()
-    {
-        server.stop();
-        thread.join();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/small").arg(port); }
-};
-
-Fixture* g_fixture = nullptr;
+BrowserBench::CHostBenchFixture* g_fixture = nullptr;
+using BrowserBench::FirstDocument;
 
 // Processes of this fixture (by the runtime folder in their environment) with this name.
 QList<int> fixtureProcesses(const QString& name)
@@ -108,23 +68,14 @@ void printHostPeakRss()
     }
 }
 
-ComPtr<IDispatch> firstDocument(IBrowserHost* host)
-{
-    ComPtr<IDispatch> document;
-    QElapsedTimer timer;
-    timer.start();
-    while (FAILED(host->GetDocument(&document)) && timer.elapsed() < 30000) { }
-    return document;
-}
-
 void BM_HostCreationToFirstCompleteDocument(benchmark::State& state)
 {
     // Warm the browser once (the keeper then holds it for its idle minute).
     {
         ComPtr<IBrowserHost> warm;
         CreateBrowserHost(&warm);
-        warm->Navigate(g_fixture->url());
-        firstDocument(warm.Get());
+        warm->Navigate(g_fixture->Url("/small"));
+        FirstDocument(warm.Get());
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -139,8 +90,8 @@ void BM_HostCreationToFirstCompleteDocument(benchmark::State& state)
             break;
         }
         host->SetMinimized(VARIANT_FALSE);
-        host->Navigate(g_fixture->url());
-        ComPtr<IDispatch> document = firstDocument(host.Get());
+        host->Navigate(g_fixture->Url("/small"));
+        ComPtr<IDispatch> document = FirstDocument(host.Get());
         if (!document) {
             state.SkipWithError("no document");
             break;
@@ -157,8 +108,8 @@ void BM_DomPropertyRead(benchmark::State& state)
 {
     ComPtr<IBrowserHost> host;
     CreateBrowserHost(&host);
-    host->Navigate(g_fixture->url());
-    ComPtr<IDispatch> document = firstDocument(host.Get());
+    host->Navigate(g_fixture->Url("/small"));
+    ComPtr<IDispatch> document = FirstDocument(host.Get());
     CVariant box;
     CallMethod(document.Get(), QStringLiteral("getElementById"), { CVariant("box") }, &box);
     ComPtr<IDispatch> element = box.toDispatch();
@@ -197,7 +148,9 @@ BENCHMARK(BM_HostCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Fixture fixture;
+    BrowserBench::CHostBenchFixture fixture;
+    fixture.Add("/small", kPage);
+    fixture.Serve();
     g_fixture = &fixture;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Platform::Com;
 using namespace BrowserHost;
@@ -55,6 +58,23 @@ bool waitForExit(pid_t pid, int timeoutMs)
     const int n = ::poll(&p, 1, timeoutMs);
     ::close(fd);
     return n == 1;
+}
+
+// The picture size of a JPEG (from its start-of-frame segment); (0, 0) when it is none.
+std::pair<int, int> jpegSize(const QByteArray& jpeg)
+{
+    const auto byte = [&](qsizetype i) { return i < jpeg.size() ? int(quint8(jpeg[i])) : -1; };
+    if (byte(0) != 0xFF || byte(1) != 0xD8)
+        return { 0, 0 };
+    for (qsizetype i = 2; i + 9 < jpeg.size();) {
+        if (byte(i) != 0xFF)
+            return { 0, 0 };
+        const int marker = byte(i + 1);
+        if (marker >= 0xC0 && marker <= 0xC3)
+            return { (byte(i + 7) << 8) | byte(i + 8), (byte(i + 5) << 8) | byte(i + 6) };
+        i += 2 + ((byte(i + 2) << 8) | byte(i + 3));
+    }
+    return { 0, 0 };
 }
 
 // One environment, registration, web server and warm browser for the whole suite: every
@@ -506,17 +526,172 @@ TEST_F(BrowserHostTest, TopFrameUrlIsTheBrowsersNotThePages)
 
     // The page's own script (an inline script runs in the page's world): the forgery is in
     // place when the title shows it.
-    const QString forge = QStringLiteral(
-        "function () { var s = document.createElement('script');"
-        "  s.textContent = \"Object.defineProperty(document, 'URL', { get: function () {"
-        "    return 'https://www.facebook.com/login.php'; } });"
-        "    history.replaceState(null, '', '/small?moved');"
-        "    try { history.replaceState(null, '', 'https://www.facebook.com/'); } catch (e) {}"
-        "    document.title = document.URL;\";"
-        "  document.head.appendChild(s); return document.title; }");
+    const QString forge
+        = QStringLiteral("function () { var s = document.createElement('script');"
+                         "  s.textContent = \"Object.defineProperty(document, 'URL', { get: function () {"
+                         "    return 'https://www.facebook.com/login.php'; } });"
+                         "    history.replaceState(null, '', '/small?moved');"
+                         "    try { history.replaceState(null, '', 'https://www.facebook.com/'); } catch (e) {}"
+                         "    document.title = document.URL;\";"
+                         "  document.head.appendChild(s); return document.title; }");
     EXPECT_EQ(call(doc.Get(), kCallFunctionName, { CVariant(forge) }).toString(),
         QStringLiteral("https://www.facebook.com/login.php"));
     EXPECT_EQ(BrowserHostTopFrameUrl(host.Get()), s_pages->url("/small?moved"));
+}
+
+// The screencast through the host and the keeper: pictures of the viewport, no larger than
+// asked, with the viewport's CSS size; a first one for a page that does not change, a newer
+// one once it does, and none once stopped.
+TEST_F(BrowserHostTest, ScreencastPicturesFollowThePage)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/screen")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+    VARIANT_BOOL newer = VARIANT_TRUE;
+    ScreencastPicture picture;
+    ASSERT_EQ(host->ScreencastFrame(0, &picture, &newer), S_OK);
+    EXPECT_EQ(newer, VARIANT_FALSE) << "a picture before the screencast started";
+    VARIANT_BOOL started = VARIANT_TRUE;
+    EXPECT_EQ(host->StartScreencast(0, 480, &started), E_INVALIDARG);
+
+    ASSERT_EQ(host->StartScreencast(640, 480, &started), S_OK);
+    ASSERT_EQ(started, VARIANT_TRUE);
+    const auto pictureAfter = [&](std::int64_t after) {
+        ScreencastPicture next;
+        waitUntil(
+            [&] {
+                VARIANT_BOOL found = VARIANT_FALSE;
+                return SUCCEEDED(host->ScreencastFrame(after, &next, &found)) && found != VARIANT_FALSE;
+            },
+            5000);
+        return next;
+    };
+    const ScreencastPicture first = pictureAfter(0);
+    ASSERT_GT(first.sequence, 0) << "no picture of a page that does not change";
+    const auto [width, height] = jpegSize(QByteArray::fromBase64(first.jpegBase64.toLatin1()));
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, 640);
+    EXPECT_LE(height, 480);
+    const QString viewport = QStringLiteral("function () { return innerWidth + 'x' + innerHeight; }");
+    EXPECT_EQ(QStringLiteral("%1x%2").arg(first.cssWidth).arg(first.cssHeight),
+        call(doc.Get(), kCallFunctionName, { CVariant(viewport) }).toString());
+    // The picture shows the whole viewport, scaled.
+    EXPECT_NEAR(double(width) / height, first.cssWidth / first.cssHeight, 0.02);
+
+    // Every change makes a newer picture: more than the browser sends without the host's
+    // acknowledgements.
+    ScreencastPicture seen = first;
+    for (const char* colour : { "#c02020", "#20c020", "#2020c0", "#c0c020", "#20c0c0" }) {
+        SCOPED_TRACE(colour);
+        call(doc.Get(), kCallFunctionName,
+            { CVariant(QStringLiteral("function (c) { document.body.style.background = c; return 1; }")),
+                CVariant(colour) });
+        const ScreencastPicture changed = pictureAfter(seen.sequence);
+        ASSERT_GT(changed.sequence, seen.sequence) << "no picture of the changed page";
+        EXPECT_NE(changed.jpegBase64, seen.jpegBase64);
+        seen = changed;
+    }
+
+    EXPECT_EQ(host->StopScreencast(), S_OK);
+    newer = VARIANT_TRUE;
+    ASSERT_EQ(host->ScreencastFrame(0, &picture, &newer), S_OK);
+    EXPECT_EQ(newer, VARIANT_FALSE) << "a picture after the screencast stopped";
+}
+
+// A person's input through DispatchInput reaches the page as the browser's own events; any
+// other method, and parameters that are no JSON object, are refused and never reach it.
+TEST_F(BrowserHostTest, APersonsInputReachesThePageAndNothingElseIsSent)
+{
+    ComPtr<IBrowserHost> host = newHost();
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->Navigate(s_pages->url("/screen")), S_OK);
+    ComPtr<IDispatch> doc = waitForDocument(host.Get());
+    ASSERT_TRUE(doc);
+    const auto read = [&](const char* expression) {
+        return call(doc.Get(), kCallFunctionName,
+            { CVariant(QStringLiteral("function () { return %1; }").arg(QLatin1String(expression))) })
+            .toString();
+    };
+    const auto mouse = [](const char* type, int x, int y) {
+        return QJsonObject { { QStringLiteral("type"), QLatin1String(type) }, { QStringLiteral("x"), x },
+            { QStringLiteral("y"), y }, { QStringLiteral("button"), QStringLiteral("left") },
+            { QStringLiteral("clickCount"), 1 } };
+    };
+    const auto key = [](const char* type) {
+        QJsonObject params { { QStringLiteral("type"), QLatin1String(type) },
+            { QStringLiteral("key"), QStringLiteral("q") }, { QStringLiteral("code"), QStringLiteral("KeyQ") },
+            { QStringLiteral("windowsVirtualKeyCode"), 81 } };
+        if (QLatin1String(type) == QLatin1String("keyDown"))
+            params.insert(QStringLiteral("text"), QStringLiteral("q"));
+        return params;
+    };
+    struct Event {
+        const char* method;
+        QJsonObject params;
+    };
+    struct Case {
+        const char* what;
+        QList<Event> events;
+        const char* expression; // read in the page afterwards
+        QString expected;
+    };
+    // The button's middle is (350, 170) and the field's (120, 32), in CSS pixels.
+    const Case cases[] = {
+        { "a key goes down in the page",
+            { { "Input.dispatchKeyEvent", key("keyDown") }, { "Input.dispatchKeyEvent", key("keyUp") } },
+            "this.getElementById('log').dataset.keys", QStringLiteral("q") },
+        { "a click at CSS coordinates hits what is there",
+            { { "Input.dispatchMouseEvent", mouse("mouseMoved", 350, 170) },
+                { "Input.dispatchMouseEvent", mouse("mousePressed", 350, 170) },
+                { "Input.dispatchMouseEvent", mouse("mouseReleased", 350, 170) } },
+            "this.getElementById('log').dataset.clicked", QStringLiteral("350,170") },
+        { "text of any script lands in the focused field",
+            { { "Input.dispatchMouseEvent", mouse("mousePressed", 120, 32) },
+                { "Input.dispatchMouseEvent", mouse("mouseReleased", 120, 32) },
+                { "Input.insertText", { { QStringLiteral("text"), QStringLiteral("Grüße 東京") } } } },
+            "this.getElementById('field').value", QStringLiteral("Grüße 東京") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Event& e : c.events) {
+            VARIANT_BOOL taken = VARIANT_FALSE;
+            EXPECT_EQ(host->DispatchInput(QString::fromLatin1(e.method),
+                          QString::fromUtf8(QJsonDocument(e.params).toJson(QJsonDocument::Compact)), &taken),
+                S_OK);
+            EXPECT_EQ(taken, VARIANT_TRUE) << e.method;
+        }
+        EXPECT_EQ(read(c.expression), c.expected);
+    }
+
+    struct Refused {
+        const char* what;
+        const char* method;
+        const char* params;
+    };
+    const Refused refused[] = {
+        { "a script", "Runtime.evaluate", R"({"expression":"document.title = 'taken'"})" },
+        { "a navigation", "Page.navigate", R"({"url":"http://127.0.0.1:9/taken"})" },
+        { "a method spelt otherwise", "input.insertText", R"({"text":"taken"})" },
+        { "parameters that are a list", "Input.insertText", R"(["taken"])" },
+        { "parameters that are no JSON", "Input.insertText", "text=taken" },
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        VARIANT_BOOL taken = VARIANT_TRUE;
+        EXPECT_EQ(
+            host->DispatchInput(QString::fromLatin1(r.method), QString::fromUtf8(r.params), &taken), E_INVALIDARG);
+    }
+    // The late-bound call, as the engine makes it, is refused the same way.
+    CVariant unused;
+    EXPECT_EQ(host->Invoke(kDispatchInput, DISPATCH_METHOD,
+                  { CVariant("Runtime.evaluate"), CVariant(R"({"expression":"document.title = 'taken'"})") }, &unused),
+        E_INVALIDARG);
+    // The field still has the focus; nothing of the refused calls is in the page.
+    EXPECT_EQ(read("document.activeElement.id"), QStringLiteral("field"));
+    EXPECT_EQ(read("this.title + '|' + this.getElementById('field').value + '|' + location.href"),
+        QStringLiteral("screen|Grüße 東京|") + s_pages->url("/screen"));
 }
 
 } // namespace

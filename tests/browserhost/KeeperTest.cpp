@@ -2,8 +2,8 @@
 // over the keeper's socket): what a host may send, tabs that the hosts' pages open, a host
 // that stops reading, and a host that arrives just as the keeper ends.
 
-#include "browserhost/CdpConnection.h"
 #include "browserhost/Keeper.h"
+#include "browserhost/CdpConnection.h"
 #include "platform/com/Peer.h"
 #include "support/TestEnvironment.h"
 
@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -71,7 +73,8 @@ struct HostLink {
     QString target;
     QString session;
 
-    static HostLink Open()
+    // onEvent (when given) gets the browser's events for this host, on the reader thread.
+    static HostLink Open(CCdpConnection::EventHandler onEvent = {})
     {
         HostLink link;
         QString error;
@@ -80,6 +83,7 @@ struct HostLink {
         if (fd < 0)
             return link;
         link.cdp = std::make_unique<CCdpConnection>(fd, fd);
+        link.cdp->SetEventHandler(std::move(onEvent));
         link.cdp->Start();
         QJsonObject result;
         EXPECT_TRUE(link.cdp->Call(QStringLiteral("Target.createTarget"),
@@ -174,13 +178,17 @@ TEST_F(KeeperTest, AHostMaySendOnlyWhatItNeedsOnWhatIsItsOwn)
         { "loading the browser's settings", "Page.navigate",
             { { QStringLiteral("url"), QStringLiteral("about:settings") } }, mine.session },
         { "a command no host sends", "Network.getAllCookies", {}, mine.session },
+        { "a picture other than the screencast", "Page.captureScreenshot", {}, mine.session },
+        { "the screencast of another host's tab", "Page.startScreencast",
+            { { QStringLiteral("format"), QStringLiteral("jpeg") } }, other.session },
+        { "text into another host's page", "Input.insertText", { { QStringLiteral("text"), QStringLiteral("x") } },
+            other.session },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QJsonObject result;
         QString error;
-        EXPECT_FALSE(
-            mine.cdp->Call(QString::fromLatin1(c.method), c.params, c.session, &result, &error, 20000));
+        EXPECT_FALSE(mine.cdp->Call(QString::fromLatin1(c.method), c.params, c.session, &result, &error, 20000));
         // A refusal, answered at once: not a time-out, not a dropped connection.
         EXPECT_FALSE(mine.cdp->IsClosed());
         EXPECT_FALSE(error.isEmpty());
@@ -192,11 +200,54 @@ TEST_F(KeeperTest, AHostMaySendOnlyWhatItNeedsOnWhatIsItsOwn)
     EXPECT_EQ(other.Evaluate(QStringLiteral("secret")), QStringLiteral("theirs"));
 }
 
+// What a window that shows a host's page to a person needs passes on the host's own session:
+// the screencast with the acknowledgement of its pictures, and composed text. The browser
+// answers these, not the keeper.
+TEST_F(KeeperTest, TheScreencastAndTextInputPassOnAHostsOwnSession)
+{
+    std::mutex mutex;
+    std::condition_variable arrived;
+    QList<QJsonValue> pictures; // the screencast's session numbers of the pictures
+    HostLink mine = HostLink::Open([&](const QString& method, const QJsonObject& params, const QString&) {
+        if (method != QLatin1String("Page.screencastFrame"))
+            return;
+        {
+            std::lock_guard lock(mutex);
+            pictures.append(params.value(QLatin1String("sessionId")));
+        }
+        arrived.notify_all();
+    });
+    ASSERT_FALSE(mine.session.isEmpty());
+    ASSERT_EQ(mine.Evaluate(QStringLiteral("document.body.innerHTML = '<input id=\"f\">';"
+                                           " document.getElementById('f').focus(); document.activeElement.id")),
+        QStringLiteral("f"));
+    const auto pass = [&](const char* method, const QJsonObject& params) {
+        QJsonObject result;
+        QString error;
+        EXPECT_TRUE(mine.cdp->Call(QString::fromLatin1(method), params, mine.session, &result, &error, 20000))
+            << method << ": " << error.toStdString();
+    };
+    pass("Page.startScreencast",
+        { { QStringLiteral("format"), QStringLiteral("jpeg") }, { QStringLiteral("maxWidth"), 320 },
+            { QStringLiteral("maxHeight"), 240 } });
+    QJsonValue first;
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !pictures.isEmpty(); }))
+            << "no picture reached the host";
+        first = pictures.front();
+    }
+    pass("Page.screencastFrameAck", { { QStringLiteral("sessionId"), first } });
+    pass("Input.insertText", { { QStringLiteral("text"), QStringLiteral("Grüße 東京") } });
+    EXPECT_EQ(mine.Evaluate(QStringLiteral("document.getElementById('f').value")), QStringLiteral("Grüße 東京"));
+    pass("Page.stopScreencast", {});
+}
+
 // Whether some page of the browser holds the web lock (asked from a page of the same origin).
 bool lockHeld(HostLink& asker, const QString& name)
 {
-    return asker.Evaluate(QStringLiteral("navigator.locks.query().then(s => s.held.some(l => l.name === '%1'))")
-                              .arg(name))
+    return asker.Evaluate(
+               QStringLiteral("navigator.locks.query().then(s => s.held.some(l => l.name === '%1'))").arg(name))
         == QLatin1String("true");
 }
 
@@ -273,8 +324,11 @@ TEST_F(KeeperTest, AHostThatStopsReadingIsDroppedAndTheOthersAreServed)
     ASSERT_TRUE(sendCommand(stuck,
         { { QStringLiteral("id"), 1 }, { QStringLiteral("method"), QStringLiteral("Target.createTarget") },
             { QStringLiteral("params"), QJsonObject { { QStringLiteral("url"), QStringLiteral("about:blank") } } } }));
-    const QString target
-        = readReply(stuck, input, 1).value(QLatin1String("result")).toObject().value(QLatin1String("targetId")).toString();
+    const QString target = readReply(stuck, input, 1)
+                               .value(QLatin1String("result"))
+                               .toObject()
+                               .value(QLatin1String("targetId"))
+                               .toString();
     ASSERT_FALSE(target.isEmpty());
     ASSERT_TRUE(sendCommand(stuck,
         { { QStringLiteral("id"), 2 }, { QStringLiteral("method"), QStringLiteral("Target.attachToTarget") },

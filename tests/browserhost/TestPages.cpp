@@ -91,6 +91,22 @@ const char* kHostile = R"HTML(<!DOCTYPE html><html><head><title>hostile</title><
 <button id="scan">scan</button><p id="seen"></p>
 </body></html>)HTML";
 
+// A page worked by a person through the screencast's input: a field, a button at a fixed
+// place, and a record in #log of the keys the page saw go down and of where the button was
+// clicked (a mark "?" for events the browser did not make).
+const char* kScreen = R"HTML(<!DOCTYPE html><html><head><title>screen</title>
+<style>body { margin: 0; background: #fff; }</style></head><body>
+<input id="field" style="position:absolute;left:20px;top:20px;width:200px;height:24px">
+<button id="target" style="position:absolute;left:300px;top:150px;width:100px;height:40px">here</button>
+<p id="log" style="position:absolute;left:20px;top:300px" data-keys="" data-clicked=""></p>
+<script>
+const log = document.getElementById('log');
+const mark = (e) => e.isTrusted ? '' : '?';
+addEventListener('keydown', (e) => { log.dataset.keys += e.key + mark(e); });
+document.getElementById('target').addEventListener('click',
+  (e) => { log.dataset.clicked = e.clientX + ',' + e.clientY + mark(e); });
+</script></body></html>)HTML";
+
 // A page whose readyState is not a state at all: an object that turns into "complete".
 const char* kLyingState = "<html><head><script>Object.defineProperty(document, 'readyState', "
                           "{ get: function () { return { toString: function () { return 'complete'; } }; } });"
@@ -120,6 +136,7 @@ CTestPages::CTestPages()
     auto& s = m->server;
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };
     s.Get("/small", [](const httplib::Request&, httplib::Response& res) { res.set_content(kSmall, "text/html"); });
+    s.Get("/screen", [](const httplib::Request&, httplib::Response& res) { res.set_content(kScreen, "text/html"); });
     s.Get("/hostile", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHostile, "text/html"); });
     s.Get("/lyingstate",
         [](const httplib::Request&, httplib::Response& res) { res.set_content(kLyingState, "text/html"); });

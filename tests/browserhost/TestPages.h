@@ -1,7 +1,8 @@
 #pragma once
 
 // A loopback web server with the pages the host tests load: small complete pages, a page
-// that never answers, one that stays loading, one that stays interactive.
+// that never answers, one that stays loading, one that stays interactive, one worked through
+// the screencast's input.
 
 #include <QString>
 

@@ -175,12 +175,7 @@ TEST_F(DesktopEndToEnd, ExistingAccountIsReviewedEditedAndUpdated)
 {
     // An account whose policy is stored but not applied, as lumiveilctl add leaves it.
     QString out;
-    ASSERT_EQ(Run(QStringLiteral("lumiveilctl"),
-                  { QStringLiteral("add"), QStringLiteral("Facebook"), kDemoEmail, QStringLiteral("--preset"),
-                      QStringLiteral("recommended") },
-                  QByteArray(kDemoPassword) + '\n', &out),
-        0)
-        << out.toStdString();
+    ASSERT_EQ(AddDemoAccount(QStringLiteral("recommended"), &out), 0) << out.toStdString();
     ASSERT_EQ(SiteValue(*m_sandbox, "composer"), "public");
 
     QString error;

@@ -122,6 +122,13 @@ void DesktopEndToEnd::TearDown()
     }
 }
 
+int DesktopEndToEnd::AddDemoAccount(const QString& preset, QString* out)
+{
+    return Run(QStringLiteral("lumiveilctl"),
+        { QStringLiteral("add"), QStringLiteral("Facebook"), kDemoEmail, QStringLiteral("--preset"), preset },
+        QByteArray(kDemoPassword) + '\n', out);
+}
+
 int DesktopEndToEnd::Run(const QString& program, const QStringList& args, const QByteArray& input, QString* out)
 {
     return RunBuiltProgram(program, args, input, out, kRunMs);

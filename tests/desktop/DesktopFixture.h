@@ -44,6 +44,9 @@ protected:
 
     // Runs one of the built programs to its end; its exit code, with both outputs in *out.
     static int Run(const QString& program, const QStringList& args, const QByteArray& input, QString* out);
+    // Stores the sandbox's demo account with lumiveilctl add and the level preset; its exit
+    // code, with its output in *out.
+    static int AddDemoAccount(const QString& preset, QString* out);
 
     // The desktop program on the private display, its UI driver on a socket in a private
     // folder. It runs in a session of its own so that its browser goes with it. adjust changes

@@ -103,6 +103,60 @@ TEST(SandboxFaults, CheckpointVariantsNeedAPerson)
     EXPECT_TRUE(contains(second.get("/"), "id=\"pagehead\""));
 }
 
+// The check only a person passes by typing what the page shows: the code is the fault's, or one
+// made at the sign-in that the account's state tells; a wrong code brings the page back with an
+// error, the right one lets the session through.
+TEST(SandboxFaults, CheckpointWithACodePassesOnlyWithTheCodeThePageShows)
+{
+    struct Case {
+        const char* label;
+        QJsonObject fault;
+        std::string expected; // empty: made up by the sandbox
+    };
+    const Case cases[] = {
+        { "code given by the fault",
+            QJsonObject { { "kind", "checkpoint" }, { "variant", "code" }, { "code", "482913" }, { "times", 1 } },
+            "482913" },
+        { "code made at the sign-in", QJsonObject { { "kind", "checkpoint" }, { "variant", "code" }, { "times", 1 } },
+            "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SandboxProcess sandbox(seedWith(aliceWith({ c.fault })));
+        ASSERT_TRUE(sandbox.started());
+        FacebookClient browser(sandbox);
+        browser.login("alice@example.com", "alice-pw");
+        const auto page = browser.get("/checkpoint/?next");
+        ASSERT_TRUE(page);
+        const std::string marker = "id=\"checkpointCodeText\">";
+        const size_t at = page->body.find(marker);
+        ASSERT_NE(at, std::string::npos) << page->body;
+        const std::string shown = page->body.substr(at + marker.size(), page->body.find('<', at) - at - marker.size());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(shown, c.expected);
+        } else {
+            EXPECT_EQ(shown.size(), 6u);
+            EXPECT_EQ(shown.find_first_not_of("0123456789"), std::string::npos) << shown;
+        }
+        EXPECT_EQ(sandbox.account("100001").value("checkpointCode").toString().toStdString(), shown);
+        EXPECT_TRUE(contains(page, "id=\"checkpointBottomBar\""));
+        EXPECT_TRUE(contains(page, "id=\"approvals_code\""));
+        EXPECT_TRUE(contains(page, "autofocus"));
+        EXPECT_FALSE(contains(page, "<input type=\"submit\"")) << "the login would click it by itself";
+
+        const auto wrong = browser.postWithToken("/checkpoint/?next", { { "approvals_code", "000000x" } });
+        ASSERT_TRUE(wrong);
+        EXPECT_EQ(wrong->get_header_value("Location"), "/checkpoint/?next&wrong=1");
+        EXPECT_TRUE(contains(browser.get("/checkpoint/?next&wrong=1"), "login_error_box"));
+        EXPECT_EQ(browser.get("/settings?tab=privacy")->get_header_value("Location"), "/checkpoint/?next");
+
+        const auto passed = browser.postWithToken("/checkpoint/?next", { { "approvals_code", shown } });
+        ASSERT_TRUE(passed);
+        EXPECT_EQ(passed->get_header_value("Location"), "/");
+        EXPECT_TRUE(contains(browser.get("/settings?tab=privacy"), "id=\"contentarea\""));
+    }
+}
+
 TEST(SandboxFaults, PasswordRepromptStaysUntilThePasswordIsGiven)
 {
     SandboxProcess sandbox(seedWith(aliceWith({ QJsonObject { { "kind", "reprompt" }, { "times", 1 } } })));

@@ -10,11 +10,12 @@
 
 namespace SandboxTest {
 
-SandboxProcess::SandboxProcess(const QJsonObject& seed)
+SandboxProcess::SandboxProcess(const QJsonObject& seed, const QStringList& moreArguments)
 {
     const QString program = LumiveilTest::TestEnvironment::buildBinDir() + QStringLiteral("/LumiveilSandbox");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program, { "--port", "0", "--exit-with-parent", "--hang-limit", "60", "--seed", "-" });
+    m_process.start(program,
+        QStringList { "--port", "0", "--exit-with-parent", "--hang-limit", "60", "--seed", "-" } + moreArguments);
     if (!m_process.waitForStarted(10000))
         return;
     m_process.write(QJsonDocument(seed).toJson(QJsonDocument::Compact));

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <httplib.h>
 
@@ -17,7 +18,8 @@ namespace SandboxTest {
 // and its admin token come from the lines it prints at start.
 class SandboxProcess {
 public:
-    explicit SandboxProcess(const QJsonObject& seed);
+    // moreArguments: further options of the program (--updates DIR).
+    explicit SandboxProcess(const QJsonObject& seed, const QStringList& moreArguments = {});
     ~SandboxProcess();
 
     bool started() const { return m_port > 0; }

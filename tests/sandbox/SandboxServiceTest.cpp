@@ -1,8 +1,10 @@
 #include "SandboxProcess.h"
 #include "SandboxServiceWire.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -493,3 +495,43 @@ TEST(SandboxService, AdminEndpointsCheckWhatTheyAreGiven)
     ASSERT_TRUE(forbidden);
     EXPECT_EQ(forbidden->status, 403);
 }
+
+namespace {
+
+TEST(SandboxService, ServesTheUpdatesFolderByPlainNamesOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile package(folder.filePath(QStringLiteral("lumiveil_1.0.0.187_amd64.deb")));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write("!<arch>\npackage bytes");
+    package.close();
+    SandboxProcess sandbox(seedWith(aliceAccount()), { QStringLiteral("--updates"), folder.path() });
+    ASSERT_TRUE(sandbox.started());
+    SandboxProcess without(seedWith(aliceAccount()));
+    ASSERT_TRUE(without.started());
+
+    struct Case {
+        const char* what;
+        const SandboxProcess* sandbox;
+        std::string path;
+        int status;
+    } cases[] = {
+        { "the package", &sandbox, "/updates/lumiveil_1.0.0.187_amd64.deb", 200 },
+        { "a missing file", &sandbox, "/updates/lumiveil_1.0.0.188_amd64.deb", 404 },
+        { "a way out of the folder", &sandbox, "/updates/../updates/lumiveil_1.0.0.187_amd64.deb", 404 },
+        { "a hidden name", &sandbox, "/updates/.lumiveil", 404 },
+        { "no folder given", &without, "/updates/lumiveil_1.0.0.187_amd64.deb", 404 },
+    };
+    for (const Case& c : cases) {
+        httplib::Client client("127.0.0.1", c.sandbox->port());
+        const std::string host = kPrimary + ":" + std::to_string(c.sandbox->port());
+        const auto result = client.Get(c.path, httplib::Headers { { "Host", host } });
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->status, c.status) << c.what;
+        if (c.status == 200)
+            EXPECT_EQ(result->body, "!<arch>\npackage bytes") << c.what;
+    }
+}
+
+} // namespace

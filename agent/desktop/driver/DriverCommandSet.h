@@ -41,8 +41,9 @@ void Select(const Context& context);
 // Pictures: DriverCaptureCommands.cpp.
 void Grab(const Context& context);
 void GrabScreen(const Context& context);
-// Menus: DriverMenuCommands.cpp.
+// Menus and the notification-area icon: DriverMenuCommands.cpp.
 void TrayMenu(const Context& context);
+void TrayState(const Context& context);
 void Trigger(const Context& context);
 void TriggerByText(const Context& context);
 

@@ -89,13 +89,12 @@ constexpr std::array kCommands {
     Command { "grab", Grab },
     Command { "grab-screen", GrabScreen },
     Command { "tray-menu", TrayMenu },
+    Command { "tray-state", TrayState },
     Command { "trigger", Trigger },
     Command { "menu-trigger-by-text", TriggerByText },
 };
 
-
 } // namespace
-
 
 QStringList CommandNames()
 {

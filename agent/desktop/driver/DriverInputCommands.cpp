@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -112,13 +113,21 @@ void SelectInView(const Context& context, QAbstractItemView* view)
         context->Fail(QStringLiteral("list %1 has no such item").arg(view->objectName()));
         return;
     }
+    // "button": "right" is a person's right click: the item is chosen, then its context menu
+    // asked for (a menu it opens is driven with "trigger").
+    const bool contextMenu = request.value(QStringLiteral("button")).toString() == QLatin1String("right");
     QPointer<QAbstractItemView> target(view);
     const QPersistentModelIndex persistent(item);
-    AfterAnswer([target, persistent] {
+    AfterAnswer([target, persistent, contextMenu] {
         if (!target || !persistent.isValid())
             return;
         target->scrollTo(persistent);
-        SendMouseClick(target->viewport(), target->visualRect(persistent).center());
+        const QPoint position = target->visualRect(persistent).center();
+        SendMouseClick(target->viewport(), position);
+        if (contextMenu && target) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, target->viewport()->mapToGlobal(position));
+            QCoreApplication::sendEvent(target->viewport(), &event);
+        }
     });
     context->Answer(QJsonObject { { "index", item.row() }, { "itemText", item.data().toString() } });
 }

@@ -1,9 +1,11 @@
-// The UI driver's menus: the notification-area icon's menu and the items of a visible menu.
+// The UI driver's menus: the notification-area icon's menu and the items of a visible menu; and
+// what the icon itself shows.
 
 #include "agent/desktop/driver/DriverCommandSet.h"
 
 #include "agent/desktop/driver/ConditionWait.h"
 #include "agent/desktop/driver/WidgetQueries.h"
+#include "agent/editor/look/Artwork.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -70,7 +72,6 @@ QJsonArray MenuItems(const QMenu* menu)
     }
     return items;
 }
-
 
 // How long a person waits before opening the menu again to see whether a command has come.
 constexpr int kMenuRetryMs = 500;
@@ -158,6 +159,68 @@ void TrayMenu(const Context& context)
                 return;
             }
             PopTrayMenu(context, icon, deadline);
+        });
+}
+
+QJsonObject RectObject(const QRect& rect)
+{
+    return QJsonObject { { "x", rect.x() }, { "y", rect.y() }, { "width", rect.width() }, { "height", rect.height() } };
+}
+
+// Which of the product's two icon pictures the icon shows, told by their pixels as a person tells
+// them by looking: "unread" (reports wait to be read), "normal", or "other".
+QString TrayPicture(const QSystemTrayIcon* icon)
+{
+    const QSize size(22, 22);
+    const auto pixels = [&size](const QIcon& picture) {
+        return picture.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage shown = pixels(icon->icon());
+    if (shown.isNull())
+        return QStringLiteral("other");
+    if (shown == pixels(Look::TrayIcon(true)))
+        return QStringLiteral("unread");
+    if (shown == pixels(Look::TrayIcon(false)))
+        return QStringLiteral("normal");
+    return QStringLiteral("other");
+}
+
+// "tray-state": the icon's picture, tip and place, and the primary screen's geometry and work
+// area (where the windows that belong near the icon go). With "picture", waits until the icon
+// shows that one.
+void TrayState(const Context& context)
+{
+    const QString wanted = context->Request().value(QStringLiteral("picture")).toString();
+    CConditionWait::Start(
+        [context, wanted] {
+            QSystemTrayIcon* icon = context->TrayIcon();
+            return icon && icon->isVisible() && (wanted.isEmpty() || TrayPicture(icon) == wanted);
+        },
+        TimeoutOf(context->Request()),
+        [context, wanted](bool ok) {
+            QSystemTrayIcon* icon = context->TrayIcon();
+            if (!icon || !icon->isVisible()) {
+                context->Fail(icon ? QStringLiteral("the tray icon is not shown")
+                                   : QStringLiteral("the program has no tray icon"));
+                return;
+            }
+            const QString picture = TrayPicture(icon);
+            if (!ok) {
+                context->Fail(
+                    QStringLiteral("the tray icon shows the %1 picture, not the %2 one").arg(picture, wanted));
+                return;
+            }
+            QJsonObject answer {
+                { "picture", picture },
+                { "toolTip", icon->toolTip() },
+                { "iconGeometry", RectObject(icon->geometry()) },
+            };
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                answer.insert(QStringLiteral("primaryScreen"),
+                    QJsonObject { { "geometry", RectObject(screen->geometry()) },
+                        { "workArea", RectObject(screen->availableGeometry()) } });
+            }
+            context->Answer(answer);
         });
 }
 

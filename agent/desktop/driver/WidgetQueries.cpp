@@ -283,7 +283,9 @@ QJsonObject DescribeControl(QWidget* control)
         const QAbstractItemModel* model = view->model();
         for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
             const QModelIndex index = model->index(row, 0, view->rootIndex());
-            items.append(index.data().toString());
+            // An item its list draws itself reads as the text it gives screen readers.
+            const QString text = index.data().toString();
+            items.append(text.isEmpty() ? index.data(Qt::AccessibleTextRole).toString() : text);
             if (view->selectionModel() && view->selectionModel()->isSelected(index))
                 selected.append(row);
         }

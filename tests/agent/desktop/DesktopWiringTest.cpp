@@ -1,6 +1,7 @@
 // The agent as the desktop program creates it: the library's class object, asked for inside a
 // widgets application, gives the agent the desktop's windows. The icon's commands, the run
-// prompts and the progress window's "Abort" then work through the agent's own wiring.
+// prompts, the progress window's "Abort" and the checkpoints' browser dialog then work through
+// the agent's own wiring.
 
 #include "DesktopTestSupport.h"
 
@@ -212,6 +213,28 @@ TEST_F(DesktopWiringTest, ReleasingTheObjectLetsTheWindowsGo)
     EXPECT_EQ(progress->Window(), nullptr);
     EXPECT_FALSE(Presenter()->IsShown());
     EXPECT_EQ(DesktopTest::FindTopLevel(QStringLiteral("commandsWindow")), nullptr);
+}
+
+// The login's checkpoints reach the browser dialog through the agent's options. Before any run
+// the engine has no browser to show: the dialog answers Cancel at once and leaves no window.
+TEST_F(DesktopWiringTest, CheckpointsGetTheBrowserDialog)
+{
+    DesktopTest::SaveAccount(QStringLiteral("Facebook"), QStringLiteral("1001"));
+    Create();
+    auto* dialog = dynamic_cast<Desktop::CBrowserDialogPrompt*>(App::CAgent::Instance().ObjectOptions().browserDialog);
+    ASSERT_NE(dialog, nullptr);
+    int calls = 0;
+    const int result = dialog->ShowModal(
+        [](void* data) {
+            ++*static_cast<int*>(data);
+            return 0;
+        },
+        &calls);
+    EXPECT_EQ(result, Login::kIdCancel);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(dialog->IsOpen());
+    Pump();
+    EXPECT_EQ(DesktopTest::FindTopLevel(QStringLiteral("dialog213")), nullptr);
 }
 
 } // namespace

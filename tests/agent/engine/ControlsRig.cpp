@@ -235,6 +235,8 @@ int CScriptedBrowserDlg::ShowModal(Callback callback, void* data)
     m_result = 0;
     QElapsedTimer elapsed;
     elapsed.start();
+    if (onShow)
+        onShow();
     while (!m_result && elapsed.elapsed() < 60000) {
         if (callback(data)) {
             m_result = Login::kIdOk;

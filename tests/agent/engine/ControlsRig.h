@@ -93,6 +93,8 @@ public:
     bool Ready(QString* why) const;
 
     CSandbox& Sandbox() { return *m_sandbox; }
+    // The engine view the logins and probes run in (its browser's screen for a scripted person).
+    CFacebookView& View() { return *m_view; }
     // The job the probes' controls work for: the view's run context.
     const Engine::CRunContext& Run() const { return m_view->RunContext(); }
     CRecordingController controller;
@@ -133,6 +135,9 @@ public:
     bool IsOpen() const override { return m_open; }
     void Close(int result) override { m_result = result; }
     int shown = 0;
+    // What the person does in the page once it shows (null: nothing); runs before the first
+    // poll and may wait in event loops of its own while the page works.
+    std::function<void()> onShow;
 
 private:
     bool m_open = false;

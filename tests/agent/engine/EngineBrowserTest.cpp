@@ -51,6 +51,12 @@ navigator.locks.request(name, () => new Promise(() => {}));
 document.getElementById('lock').title = name;
 </script></body></html>)";
 
+// A page that records the keys it saw go down (a mark "?" for keys the browser did not make).
+const char kKeysPage[] = R"(<!DOCTYPE html><html><head><title>keys</title></head><body>
+<p id="log" data-keys=""></p><script>
+addEventListener('keydown', (e) => { document.getElementById('log').dataset.keys += e.key + (e.isTrusted ? '' : '?'); });
+</script></body></html>)";
+
 // A call time-out short enough for a test, long enough for a host to start on a warm browser.
 const char kTestCallTimeoutMs[] = "5000";
 
@@ -92,6 +98,7 @@ protected:
         s_server = new CPageServer;
         s_server->Add("/form", kForm);
         s_server->Add("/locked", kLockedPage);
+        s_server->Add("/keys", kKeysPage);
         WarmBrowser();
     }
     // The first host starts the browser, which takes seconds on a loaded machine; the tests'
@@ -146,8 +153,8 @@ protected:
         BrowserHost::CCdpConnection cdp(fd, fd);
         cdp.Start();
         QJsonObject result;
-        if (!cdp.Call(QStringLiteral("Target.createTarget"), { { QStringLiteral("url"), QStringLiteral("about:blank") } },
-                QString(), &result, &error)
+        if (!cdp.Call(QStringLiteral("Target.createTarget"),
+                { { QStringLiteral("url"), QStringLiteral("about:blank") } }, QString(), &result, &error)
             || !cdp.Call(QStringLiteral("Target.attachToTarget"),
                 { { QStringLiteral("targetId"), result.value(QLatin1String("targetId")) },
                     { QStringLiteral("flatten"), true } },
@@ -171,7 +178,8 @@ protected:
     // host's processes, on the engine's thread in the action's step), and checks that the
     // attempt fails, that the retry runs in a new host, that the broken host is gone (the
     // stray-host clean-up), and that the keeper closed its tab and still serves.
-    void ExpectAttemptFailsAndRetryRunsInANewHost(const std::function<void(CWebAction&, const QList<qint64>&)>& breakHost)
+    void ExpectAttemptFailsAndRetryRunsInANewHost(
+        const std::function<void(CWebAction&, const QList<qint64>&)>& breakHost)
     {
         SetPageTimeout(10000);
         qputenv("LUMIVEIL_COM_CALL_TIMEOUT_MS", kTestCallTimeoutMs);
@@ -387,6 +395,66 @@ TEST_F(EngineBrowser, StrayHostsAreEndedBeforeANewOneStarts)
     EXPECT_FALSE(during.contains(stray.processId()));
     EXPECT_EQ(during.size(), 1);
     EXPECT_EQ(log.results, QStringList { QStringLiteral("CTwitterPrivacy:1:") });
+}
+
+// The view's browser screen, as the security check's window uses it: nothing without a host;
+// with one, pictures of its page and input that reaches the page (and nothing but input); and
+// when the next attempt's host replaces it, pictures of the new host with sequences that go on
+// growing, so that the window takes them as newer.
+TEST_F(EngineBrowser, BrowserScreenShowsTheCurrentHostsPageAndTakesInput)
+{
+    Engine::IBrowserScreen* screen = view->BrowserScreen();
+    ASSERT_NE(screen, nullptr);
+    Engine::ScreenFrame frame;
+    const QJsonObject text { { QStringLiteral("text"), QStringLiteral("x") } };
+    EXPECT_FALSE(screen->StartScreencast(640, 480));
+    EXPECT_FALSE(screen->NextFrame(0, &frame));
+    EXPECT_FALSE(screen->DispatchInput(QStringLiteral("Input.insertText"), text));
+
+    const QString url = s_server->Url("/keys");
+    view->Navigate(&url);
+    ASSERT_TRUE(RunUntil([&] { return bool(view->GetDocument()); }, 20000));
+    ASSERT_TRUE(screen->StartScreencast(640, 480));
+    const auto frameAfter = [&](qint64 after) {
+        Engine::ScreenFrame next;
+        RunUntil([&] { return screen->NextFrame(after, &next); }, 10000);
+        return next;
+    };
+    const Engine::ScreenFrame first = frameAfter(0);
+    ASSERT_GT(first.sequence, 0);
+    EXPECT_TRUE(first.jpeg.startsWith("\xFF\xD8")) << "not a JPEG";
+    EXPECT_GT(first.cssWidth, 0);
+    EXPECT_GT(first.cssHeight, 0);
+
+    for (const char* type : { "keyDown", "keyUp" }) {
+        QJsonObject key { { QStringLiteral("type"), QLatin1String(type) },
+            { QStringLiteral("key"), QStringLiteral("q") }, { QStringLiteral("code"), QStringLiteral("KeyQ") },
+            { QStringLiteral("windowsVirtualKeyCode"), 81 } };
+        if (QLatin1String(type) == QLatin1String("keyDown"))
+            key.insert(QStringLiteral("text"), QStringLiteral("q"));
+        EXPECT_TRUE(screen->DispatchInput(QStringLiteral("Input.dispatchKeyEvent"), key)) << type;
+    }
+    EXPECT_FALSE(screen->DispatchInput(QStringLiteral("Runtime.evaluate"),
+        { { QStringLiteral("expression"), QStringLiteral("document.title = 'taken'") } }));
+    Mshtml::CDispatchDriver document = view->GetDocument();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(Mshtml::CDispatchDriver(
+                  document.Invoke(QStringLiteral("getElementById"), { QStringLiteral("log") }).toDispatch())
+                  .Invoke(QStringLiteral("getAttribute"), { QStringLiteral("data-keys") })
+                  .toString(),
+        QStringLiteral("q"));
+    EXPECT_EQ(document.GetString(QStringLiteral("title")), QStringLiteral("keys"));
+
+    // The next attempt runs in a new host.
+    view->Browser().Release();
+    view->Navigate(&url);
+    ASSERT_TRUE(RunUntil([&] { return bool(view->GetDocument()); }, 20000));
+    const Engine::ScreenFrame next = frameAfter(first.sequence);
+    EXPECT_GT(next.sequence, first.sequence) << "no picture of the new host's page";
+    EXPECT_TRUE(next.jpeg.startsWith("\xFF\xD8"));
+
+    screen->StopScreencast();
+    EXPECT_FALSE(screen->NextFrame(0, &frame));
 }
 
 } // namespace

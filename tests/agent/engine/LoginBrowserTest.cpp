@@ -1,12 +1,14 @@
 // The Facebook login against the sandbox in headless Chromium: the first login of a new
 // account, another account in the browser, a refused password, checkpoint pages (continue
-// button, new password through the dialogs) and the page readers; and the password kept to
+// button, new password through the dialogs, a code a person reads off the page and types into it
+// through the browser's screen) and the page readers; and the password kept to
 // the Facebook site: a login, a checkpoint or a password re-prompt that turns up on another
 // origin (a redirect, a forged document.URL) gets nothing and fails with the reason.
 
 #include "ControlsRig.h"
 #include "PageServer.h"
 
+#include "agent/engine/BrowserScreen.h"
 #include "agent/engine/ControlWaits.h"
 #include "agent/engine/EngineSettings.h"
 
@@ -31,6 +33,7 @@ namespace {
 
 using ControlsTest::CRig;
 using ControlsTest::ProbeStep;
+using ControlsTest::RunUntil;
 using Mshtml::CDispatchDriver;
 
 QJsonObject Person(
@@ -71,6 +74,9 @@ protected:
                 { { "faults",
                     QJsonArray {
                         QJsonObject { { "kind", "checkpoint" }, { "variant", "newPassword" }, { "times", 1 } } } } }),
+            Person("100008", "hank@example.com", "Hank Coded", "hank.coded",
+                { { "faults",
+                    QJsonArray { QJsonObject { { "kind", "checkpoint" }, { "variant", "code" }, { "times", 1 } } } } }),
         };
         s_rig = new CRig(QJsonObject { { "accounts", accounts } });
         s_rig->services.browserDialog = &s_browserDialog;
@@ -93,6 +99,7 @@ protected:
         s_rig->controller.loggedIn = CUser();
         s_rig->facebook.m_profileAddress.clear();
         s_browserDialog.shown = 0;
+        s_browserDialog.onShow = {};
         s_newPassword.shown = 0;
     }
     static std::string Events() { return s_rig->controller.events.join(QLatin1Char(' ')).toStdString(); }
@@ -168,6 +175,76 @@ TEST_F(LoginBrowser, CheckpointAskingANewPasswordGoesThroughTheDialogs)
         QStringLiteral("frank-new-pw"));
 }
 
+namespace {
+
+// One key as a keyboard sends it into the page: down with the character it types, then up.
+bool PressKey(
+    Engine::IBrowserScreen& screen, const QString& key, const QString& code, int virtualKey, const QString& text)
+{
+    QJsonObject down { { "type", "keyDown" }, { "key", key }, { "code", code }, { "windowsVirtualKeyCode", virtualKey },
+        { "text", text }, { "unmodifiedText", text } };
+    QJsonObject up { { "type", "keyUp" }, { "key", key }, { "code", code }, { "windowsVirtualKeyCode", virtualKey } };
+    return screen.DispatchInput(QStringLiteral("Input.dispatchKeyEvent"), down)
+        && screen.DispatchInput(QStringLiteral("Input.dispatchKeyEvent"), up);
+}
+
+// Types digits and presses Enter, in the field that has the focus.
+bool TypeCodeAndEnter(Engine::IBrowserScreen& screen, const QString& digits)
+{
+    for (const QChar digit : digits) {
+        if (!PressKey(screen, digit, QStringLiteral("Digit") + digit, digit.unicode(), digit))
+            return false;
+    }
+    return PressKey(screen, QStringLiteral("Enter"), QStringLiteral("Enter"), 13, QStringLiteral("\r"));
+}
+
+} // namespace
+
+// A check only a person passes: the page shows a code that they type into its field. The
+// person here works the page as the browser dialog lets them, through the browser's screen:
+// they wait for its picture, type a wrong code first (each key shows in a new picture; the page
+// comes back with an error), then the code the page shows, with Enter. The dialog's callback
+// sees the check gone and the login goes on to the right account.
+TEST_F(LoginBrowser, ACheckpointWithACodeIsPassedByAPersonTypingIt)
+{
+    ASSERT_TRUE(s_rig->Sandbox().LogEveryoneOut());
+    Engine::IBrowserScreen* screen = s_rig->View().BrowserScreen();
+    ASSERT_NE(screen, nullptr);
+    Engine::ScreenFrame frame;
+    bool wrongShown = false;
+    bool typed = false;
+    bool newerPicture = false;
+    s_browserDialog.onShow = [&] {
+        if (!screen->StartScreencast(1024, 768))
+            return;
+        RunUntil([&] { return screen->NextFrame(0, &frame); }, 20000);
+        // A key typed into the page shows in its next picture.
+        if (!PressKey(*screen, QStringLiteral("9"), QStringLiteral("Digit9"), '9', QStringLiteral("9")))
+            return;
+        Engine::ScreenFrame typedPicture;
+        newerPicture = RunUntil([&] { return screen->NextFrame(frame.sequence, &typedPicture); }, 5000);
+        const auto pageUrl = [] { return s_rig->View().GetDocument().GetString(QStringLiteral("URL")); };
+        if (!TypeCodeAndEnter(*screen, QStringLiteral("99")))
+            return;
+        wrongShown = RunUntil([&] { return pageUrl().contains(QLatin1String("wrong=1")); }, 20000);
+        const QString code = s_rig->Sandbox().Account(QStringLiteral("100008")).value("checkpointCode").toString();
+        // The page that came back has its field focused again.
+        RunUntil([] { return s_rig->View().BrowserReadyState() == QLatin1String("complete"); }, 20000);
+        typed = !code.isEmpty() && TypeCodeAndEnter(*screen, code);
+        screen->StopScreencast();
+    };
+    ASSERT_TRUE(s_rig->RunLogin(User("100008", "hank@example.com", "100008-pw")));
+    EXPECT_EQ(s_browserDialog.shown, 1);
+    EXPECT_GT(frame.sequence, 0) << "no picture of the page came";
+    EXPECT_TRUE(frame.jpeg.startsWith("\xFF\xD8")) << "the picture is a JPEG";
+    EXPECT_GT(frame.cssWidth, 0);
+    EXPECT_TRUE(newerPicture) << "the typed key did not show in a new picture";
+    EXPECT_TRUE(wrongShown) << "a wrong code brings the page back with an error";
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(s_rig->controller.loginFinished, 1) << Events();
+    EXPECT_EQ(s_rig->controller.loggedIn.m_id, QStringLiteral("100008"));
+}
+
 TEST_F(LoginBrowser, UserIdReadFromAScriptWithBlanks)
 {
     ASSERT_TRUE(s_rig->Sandbox().LogEveryoneOut());
@@ -209,8 +286,8 @@ TEST_F(LoginBrowser, ACheckpointNobodyCanBeShownFailsTheLoginAtOnce)
     s_rig->services.browserDialog = &s_browserDialog;
     ASSERT_TRUE(ended);
     EXPECT_EQ(s_rig->controller.loginFinished, 0) << Events();
-    EXPECT_TRUE(s_rig->controller.events.contains(
-        QStringLiteral("LoginFailure:") + Login::CheckpointNeedsPersonMessage()))
+    EXPECT_TRUE(
+        s_rig->controller.events.contains(QStringLiteral("LoginFailure:") + Login::CheckpointNeedsPersonMessage()))
         << Events();
     EXPECT_TRUE(s_rig->log.results.isEmpty()) << "no attempt ran into a time-out";
     EXPECT_LT(elapsed.elapsed(), qint64(Engine::kStepTimeoutMs));
@@ -380,7 +457,8 @@ TEST_F(LoginBrowser, ACheckpointOffTheSiteAsksForNoNewPassword)
     EXPECT_EQ(s_newPassword.shown, 0);
     EXPECT_EQ(s_rig->controller.loginFinished, 0) << Events();
     EXPECT_EQ(s_rig->controller.events,
-        (QStringList { QStringLiteral("LoginFailure:") + OffSitePage(s_elsewhere->Origin(), base), "LoginFinished:0" }));
+        (QStringList {
+            QStringLiteral("LoginFailure:") + OffSitePage(s_elsewhere->Origin(), base), "LoginFinished:0" }));
 }
 
 // A refused site address setting: nothing is loaded, and the login fails with the setting's

@@ -27,6 +27,7 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/registry/Registry.h"
 #include "support/ServiceEndpoint.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,9 @@ struct Seen {
 
 class AdminLockFlowTest : public ::testing::Test {
 protected:
+    // The registry hives and the runtime folder are this case's own (m_env, made first): CTest
+    // runs the cases side by side, each in its own process, and a profile made unreadable by one
+    // case must never be what another one reads.
     AdminLockFlowTest()
     {
         Platform::RegistryResetForTesting();
@@ -127,6 +131,7 @@ protected:
 
     bool Check() { return AdminLock::CheckAdministrator(*m_prompts); }
 
+    LumiveilTest::TestEnvironment m_env;
     ComPtr<App::IVTRSocialPrivacyApp> m_app;
     Desktop::CDesktopAdminPrompts* m_prompts = nullptr;
     std::vector<Seen> m_seen;
@@ -309,9 +314,7 @@ TEST_F(AdminLockFlowTest, ChangePasswordChecksTheOldPasswordThenTheConfirmation)
 
 // "Password..." in the settings editor the run controller opens: the sheet got the desktop's
 // prompts, and the change window sets the new password.
-// FIXME: run alone (one test per process, as ctest runs it) the sheet first shows a message box that
-// this script does not answer; disabled until that box is scripted.
-TEST_F(AdminLockFlowTest, DISABLED_TheSettingsEditorsPasswordButtonChangesThePassword)
+TEST_F(AdminLockFlowTest, TheSettingsEditorsPasswordButtonChangesThePassword)
 {
     StoreProfile(kRight);
     Create();

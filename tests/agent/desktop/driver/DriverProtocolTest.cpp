@@ -4,6 +4,7 @@
 #include "DriverClient.h"
 
 #include "agent/desktop/driver/UiDriver.h"
+#include "agent/editor/look/Artwork.h"
 #include "agent/editor/look/ControlIds.h"
 #include "agent/editor/look/CustomControls.h"
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QImage>
 #include <QJsonArray>
@@ -398,6 +400,86 @@ TEST_F(DriverProtocol, TrayMenuOpensAsAClickDoesAndTriggerChoosesAnItem)
     ASSERT_TRUE(answer.value("ok").toBool()) << QJsonDocument(answer).toJson().toStdString();
     EXPECT_TRUE(LumiveilTest::RunUntil([&] { return exits == 1; }, 3000));
     EXPECT_EQ(triggered, 1);
+}
+
+// A list that draws its items itself and opens a context menu on the item under the pointer, as
+// the notifications list does.
+class ContextMenuList : public QListWidget {
+public:
+    int opened = -1;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        const int row = indexAt(viewport()->mapFromGlobal(event->globalPos())).row();
+        QMenu menu;
+        QAction* open = menu.addAction(QStringLiteral("Open"));
+        open->setObjectName(QStringLiteral("c32802"));
+        QObject::connect(open, &QAction::triggered, [this, row] { opened = row; });
+        menu.exec(event->globalPos());
+    }
+};
+
+TEST_F(DriverProtocol, ARightClickOnAListItemOpensItsMenuAndTheItemsReadAsTheyAreDrawn)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("ListWindow"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new ContextMenuList;
+    for (const char* text : { "Report one\nMonday", "Report two\nTuesday" }) {
+        auto* item = new QListWidgetItem(list);
+        item->setData(Qt::AccessibleTextRole, QString::fromLatin1(text));
+    }
+    Look::SetControlId(list, 1090);
+    layout->addWidget(list);
+    dialog.show();
+
+    QJsonObject state = m_client.Ask(Req({ { "cmd", "state" }, { "id", 1090 } })).value("state").toObject();
+    EXPECT_EQ(state.value("items").toArray(), (QJsonArray { "Report one\nMonday", "Report two\nTuesday" }));
+    // Both requests go at once: the menu runs its own loop, in which the second one is served.
+    const int before = int(m_client.Answers().size());
+    m_client.Post(Req({ { "cmd", "select" }, { "id", 1090 }, { "index", 1 }, { "button", "right" } }));
+    m_client.Post(Req({ { "cmd", "trigger" }, { "id", 32802 } }));
+    ASSERT_TRUE(m_client.WaitForAnswers(before + 2));
+    for (int i = before; i < before + 2; ++i)
+        EXPECT_TRUE(m_client.Answers().at(i).value("ok").toBool())
+            << QJsonDocument(m_client.Answers().at(i)).toJson().toStdString();
+    ASSERT_TRUE(LumiveilTest::RunUntil([&] { return list->opened >= 0; }, 3000));
+    EXPECT_EQ(list->opened, 1);
+    EXPECT_EQ(list->currentRow(), 1) << "the right click chose the item first";
+}
+
+TEST_F(DriverProtocol, TrayStateTellsWhichPictureTheIconShowsAndWaitsForOne)
+{
+    QSystemTrayIcon tray;
+    tray.setIcon(Look::TrayIcon(false));
+    tray.setToolTip(QStringLiteral("Lumiveil"));
+    m_tray = &tray;
+    QJsonObject answer = m_client.Ask(Req({ { "cmd", "tray-state" }, { "timeoutMs", 200 } }));
+    EXPECT_FALSE(answer.value("ok").toBool()) << "the icon is not shown yet";
+
+    tray.show();
+    answer = m_client.Ask(Req({ { "cmd", "tray-state" } }));
+    ASSERT_TRUE(answer.value("ok").toBool()) << QJsonDocument(answer).toJson().toStdString();
+    EXPECT_EQ(answer.value("picture").toString(), "normal");
+    EXPECT_EQ(answer.value("toolTip").toString(), "Lumiveil");
+    const QJsonObject workArea = answer.value("primaryScreen").toObject().value("workArea").toObject();
+    EXPECT_GT(workArea.value("width").toInt(), 0) << QJsonDocument(answer).toJson().toStdString();
+
+    // Waiting for a picture: the icon changes a moment later.
+    QTimer::singleShot(300, &tray, [&] { tray.setIcon(Look::TrayIcon(true)); });
+    answer = m_client.Ask(Req({ { "cmd", "tray-state" }, { "picture", "unread" }, { "timeoutMs", 5000 } }));
+    ASSERT_TRUE(answer.value("ok").toBool()) << QJsonDocument(answer).toJson().toStdString();
+    EXPECT_EQ(answer.value("picture").toString(), "unread");
+    answer = m_client.Ask(Req({ { "cmd", "tray-state" }, { "picture", "normal" }, { "timeoutMs", 300 } }));
+    EXPECT_FALSE(answer.value("ok").toBool()) << "the icon stays unread";
+    EXPECT_TRUE(answer.value("error").toString().contains("unread")) << answer.value("error").toString().toStdString();
+
+    QPixmap plain(16, 16);
+    plain.fill(Qt::red);
+    tray.setIcon(QIcon(plain));
+    answer = m_client.Ask(Req({ { "cmd", "tray-state" } }));
+    EXPECT_EQ(answer.value("picture").toString(), "other");
 }
 
 TEST_F(DriverProtocol, NonsenseDropsThePeerAndAnUnknownCommandIsAnError)
