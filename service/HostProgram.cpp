@@ -1,5 +1,7 @@
 #include "service/HostProgram.h"
 
+#include "service/ProcessEnvironment.h"
+
 #include "common/VersionInfo.h"
 
 #include <QDir>
@@ -18,19 +20,6 @@ bool NamesHostProgram(const QString& path)
     return info.Load(path)
         && info.GetString(QStringLiteral("InternalName")).compare(QLatin1String(kHostInternalName), Qt::CaseInsensitive)
         == 0;
-}
-
-QString SessionOf(const QString& procDir)
-{
-    QFile file(procDir + QStringLiteral("/environ"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    static const QByteArray prefix("XDG_SESSION_ID=");
-    for (const QByteArray& entry : file.readAll().split('\0')) {
-        if (entry.startsWith(prefix))
-            return QString::fromLocal8Bit(entry.mid(prefix.size()));
-    }
-    return {};
 }
 
 } // namespace
@@ -79,7 +68,7 @@ QList<HostProcess> CHostProcessScan::Running()
         struct stat info { };
         if (::stat(QFile::encodeName(procDir).constData(), &info) != 0)
             continue;
-        running.append({ pid, info.st_uid, SessionOf(procDir) });
+        running.append({ pid, info.st_uid, ProcessEnvironment(procDir).value(QStringLiteral("XDG_SESSION_ID")) });
     }
     return running;
 }

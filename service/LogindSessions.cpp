@@ -1,5 +1,7 @@
 #include "service/LogindSessions.h"
 
+#include "service/ProcessEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -15,21 +17,6 @@ QString TakeString(char* text)
     const QString value = text ? QString::fromUtf8(text) : QString();
     std::free(text);
     return value;
-}
-
-QProcessEnvironment ProcessEnvironment(const QString& procDir)
-{
-    QProcessEnvironment environment;
-    QFile file(procDir + QStringLiteral("/environ"));
-    if (!file.open(QIODevice::ReadOnly))
-        return environment;
-    for (const QByteArray& entry : file.readAll().split('\0')) {
-        const qsizetype equals = entry.indexOf('=');
-        if (equals > 0)
-            environment.insert(
-                QString::fromLocal8Bit(entry.left(equals)), QString::fromLocal8Bit(entry.mid(equals + 1)));
-    }
-    return environment;
 }
 
 // What logind does not keep, the X authority file and a Wayland display, comes from the
